@@ -1,0 +1,4 @@
+# Tools built beside the viewer: the sample content generator.
+find_path(STB_INCLUDE_DIR stb/stb_dxt.h REQUIRED)
+add_executable(vantorel-make-samples tools/make_sample_content.cpp)
+target_include_directories(vantorel-make-samples PRIVATE ${STB_INCLUDE_DIR})
