@@ -1,0 +1,151 @@
+// Export and read speed: the OBJ writer against a plain fprintf writer and against writing the
+// already formatted bytes; the M3 reader against reading the same file into memory.
+#include "export/obj_writer.h"
+#include "model/mesh.h"
+#include "platform/files.h"
+#include "tests/m3_builder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cmath>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint32_t kVertices = 65536;
+constexpr std::uint32_t kIndices = 1'000'000;
+
+// A 256 x 256 wavy grid, as a scanned or sculpted model lays out its vertices.
+std::vector<M3SourceVertex> heavyVertices()
+{
+    std::vector<M3SourceVertex> vertices(kVertices);
+    for (std::uint32_t i = 0; i < kVertices; ++i) {
+        const float s = static_cast<float>(i % 256) / 255.0f, t = static_cast<float>(i / 256) / 255.0f;
+        M3SourceVertex& v = vertices[i];
+        v.x = 2.0f * s - 1.0f;
+        v.y = 2.0f * t - 1.0f;
+        v.z = 0.2f * std::sin(9.0f * s) * std::cos(7.0f * t);
+        v.nx = static_cast<std::int8_t>(40.0f * std::cos(9.0f * s));
+        v.ny = static_cast<std::int8_t>(40.0f * std::sin(7.0f * t));
+        v.nz = 110;
+        v.u = static_cast<std::uint16_t>(s * 2048);
+        v.v = static_cast<std::uint16_t>(t * 2048);
+    }
+    return vertices;
+}
+
+// Two triangles per grid cell, each cell split along both diagonals, repeated up to 1,000,000 indices.
+std::vector<std::uint16_t> heavyIndices()
+{
+    std::vector<std::uint16_t> cells;
+    for (std::uint32_t row = 0; row < 255; ++row)
+        for (std::uint32_t column = 0; column < 255; ++column) {
+            const auto at = [](std::uint32_t r, std::uint32_t c) { return static_cast<std::uint16_t>(r * 256 + c); };
+            const std::uint16_t a = at(row, column), b = at(row, column + 1), c = at(row + 1, column + 1),
+                                d = at(row + 1, column);
+            cells.insert(cells.end(), {a, b, c, a, c, d, a, b, d, b, c, d});
+        }
+    std::vector<std::uint16_t> indices(kIndices);
+    for (std::uint32_t i = 0; i < kIndices; ++i)
+        indices[i] = cells[i % cells.size()];
+    return indices;
+}
+
+const std::vector<std::uint8_t>& heavyFile()
+{
+    static std::vector<std::uint8_t> bytes =
+        M3File{{m3VertexBuffer(heavyVertices(), false), m3IndexList(heavyIndices())}}.build();
+    return bytes;
+}
+
+const Mesh& heavyMesh()
+{
+    static Mesh mesh = [] {
+        Mesh m;
+        readM3GeometryFromMemory(m, heavyFile().data(), heavyFile().size());
+        return m;
+    }();
+    return mesh;
+}
+
+std::string benchPath(const char* name)
+{
+    return "/tmp/vantorel-bench-" + std::to_string(::getpid()) + "-" + name;
+}
+
+void ExportObj(benchmark::State& state)
+{
+    const Mesh& mesh = heavyMesh();
+    plat::FilePath path = plat::nativePath(benchPath("ours.obj"));
+    for (auto _ : state)
+        writeObjFile(mesh, path);
+    ::unlink(path.native.c_str());
+}
+
+void ExportObjWithFprintf(benchmark::State& state)
+{
+    const Mesh& mesh = heavyMesh();
+    std::string path = benchPath("fprintf.obj");
+    for (auto _ : state) {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        for (const VertexRecord& v : mesh.vertices)
+            std::fprintf(file, "v %f %f %f\r\n", v.x, v.y, v.z);
+        for (const VertexRecord& v : mesh.vertices)
+            std::fprintf(file, "vt %f %f\r\n", v.u, 1.0 - v.v);
+        for (const VertexRecord& v : mesh.vertices)
+            std::fprintf(file, "vn %f %f %f\r\n", v.nx, v.ny, v.nz);
+        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            int a = mesh.indices[i] + 1, b = mesh.indices[i + 1] + 1, c = mesh.indices[i + 2] + 1;
+            std::fprintf(file, "f %d/%d/%d %d/%d/%d %d/%d/%d\r\n", a, a, a, b, b, b, c, c, c);
+        }
+        std::fclose(file);
+    }
+    ::unlink(path.c_str());
+}
+
+void WritePreformattedBytes(benchmark::State& state)
+{
+    std::string text = formatObj(heavyMesh());
+    plat::FilePath path = plat::nativePath(benchPath("bytes.obj"));
+    for (auto _ : state)
+        plat::replaceFileContents(path, text.data(), text.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    ::unlink(path.native.c_str());
+}
+
+void ReadM3Geometry(benchmark::State& state)
+{
+    std::string path = benchPath("heavy.m3");
+    plat::replaceFileContents(plat::nativePath(path), heavyFile().data(), heavyFile().size());
+    for (auto _ : state) {
+        Mesh mesh;
+        std::vector<std::uint8_t> bytes;
+        plat::readWholeFile(plat::nativePath(path), bytes);
+        readM3GeometryFromMemory(mesh, bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(mesh.vertices.data());
+    }
+    ::unlink(path.c_str());
+}
+
+void ReadFileIntoMemory(benchmark::State& state)
+{
+    std::string path = benchPath("heavy-raw.m3");
+    plat::replaceFileContents(plat::nativePath(path), heavyFile().data(), heavyFile().size());
+    for (auto _ : state) {
+        std::vector<std::uint8_t> bytes;
+        plat::readWholeFile(plat::nativePath(path), bytes);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    ::unlink(path.c_str());
+}
+
+BENCHMARK(ExportObj)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportObjWithFprintf)->Unit(benchmark::kMillisecond);
+BENCHMARK(WritePreformattedBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadM3Geometry)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadFileIntoMemory)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,52 @@
+// The loaded model: one triangle list with one diffuse texture, and the list of all models.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One vertex exactly as OpenGL's GL_T2F_N3F_V3F interleaved array expects it (32 bytes).
+struct VertexRecord {
+    float u, v;
+    float nx, ny, nz;
+    float x, y, z;
+};
+static_assert(sizeof(VertexRecord) == 32, "VertexRecord must pack to 32 bytes");
+
+// What the model reader found wrong with a file; all false/zero for a sound file.
+struct M3ReadReport {
+    bool opened = false;           // the file was a regular file and could be read
+    bool headerComplete = false;   // the 12-byte header was there
+    bool indexTruncated = false;   // the tag index runs past the end of the file
+    bool vertexArrayOutside = false; // a vertex buffer entry points outside the file (ignored)
+    bool indexArrayOutside = false;  // an index list entry points outside the file (ignored)
+    std::uint32_t indicesDropped = 0; // indices of triangles that named a missing vertex
+    const char* problem() const;   // one phrase for the first thing wrong, or null when sound
+};
+
+struct Mesh {
+    std::uint32_t texture = 0;          // GL texture name; 0 while the mesh has none
+    std::vector<VertexRecord> vertices; // vertexCount records
+    std::vector<std::uint16_t> indices; // indexCount indices, three per triangle
+    std::uint32_t vertexCount = 0;
+    std::uint32_t indexCount = 0;       // every index is below vertexCount
+    bool shortVertices = false;         // the source vertices were 36 bytes long (else 40)
+    std::string name;                   // the model file's name as the folder listing gives it
+
+    // Fills the geometry from an M3 file named by a program path (model/m3_reader.cpp).
+    M3ReadReport readM3Geometry(const std::string& path);
+    // Names the mesh, reads its geometry and attaches its texture (model/catalogue.cpp).
+    void loadMesh(const std::string& path, const std::string& fileName);
+    // Loads the model-view matrix for showing this mesh (render/mesh_view.cpp).
+    void applyMeshView() const;
+    // Draws the mesh with its texture, then optionally its normals (render/mesh_view.cpp).
+    void drawMesh(bool showNormals) const;
+    // Writes "Content\Export\<name less its last three characters>.obj" (export/obj_writer.cpp).
+    void exportMeshAsObj() const;
+};
+
+// Decodes M3 bytes held in memory into mesh; the file reader and the fuzz target share it.
+M3ReadReport readM3GeometryFromMemory(Mesh& mesh, const std::uint8_t* data, std::size_t size);
+
+// Drops the last three characters of a file name (its ".m3" suffix); shorter names become "".
+std::string nameWithoutSuffix(const std::string& fileName);

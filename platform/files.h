@@ -1,0 +1,69 @@
+// Files and folders: the program's backslash paths, whole-file reads, safe replacement writes, directory search.
+//
+// Implemented features:
+//  [X] Program paths ("Content\models\x.m3") mapped to the file system; native paths passed through
+//  [X] Whole-file read of regular files only (a FIFO or a folder is refused without blocking)
+//  [X] Write to a temporary file in the target's folder, then rename over the target
+//  [X] Directory search by a "*.ext" pattern, case-insensitive, sorted, backslash names skipped
+//  [ ] Recursive search (not needed)
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// A path ready for the file system. Made only by the two functions below, so every open
+// states whether its path is one of the program's own strings or one a user typed.
+struct FilePath {
+    std::string native;
+};
+
+// The program's own path: backslashes are folder separators.
+FilePath programPath(const std::string& path);
+// A path given by the user on a command line; used as it stands.
+FilePath nativePath(const std::string& path);
+
+enum class ReadStatus { Ok, CannotOpen, NotRegularFile, ReadFailed, TooLarge };
+
+// Reads the whole regular file into out (replacing its contents). Never blocks on a FIFO.
+ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out);
+// A short phrase for a read failure, for messages ("cannot be opened", ...).
+const char* describeReadStatus(ReadStatus status);
+
+enum class WriteStatus { Ok, CannotCreateTemporary, WriteFailed, TargetReadOnly, ReplaceFailed };
+
+// Writes data to a new temporary file beside path and renames it over path. On any failure the
+// temporary file is removed and whatever stood at path before is left untouched. A symbolic
+// link at path is replaced, never written through; a read-only file at path is not replaced.
+WriteStatus replaceFileContents(const FilePath& path, const void* data, std::size_t size);
+const char* describeWriteStatus(WriteStatus status);
+
+// The same replacement written in pieces: begin, write any number of times, then commit (or
+// abandon). The target changes only at a successful commit.
+struct Replacement;
+// Null (with *status set) when the temporary file cannot be made or the target is read-only.
+Replacement* beginReplacement(const FilePath& path, WriteStatus* status);
+// False once any write has failed; later writes are then ignored.
+bool writeReplacement(Replacement* replacement, const void* data, std::size_t size);
+// Closes and renames into place, or removes the temporary file after a failed write.
+WriteStatus commitReplacement(Replacement* replacement);
+void abandonReplacement(Replacement* replacement);
+
+// Directory search with a pattern such as "Content\models\*.m3". Names are matched without
+// regard to case, delivered once each, sorted without regard to case; a name holding a
+// backslash is never delivered, so a delivered name is always one path component.
+struct FindData {
+    std::string fileName;
+};
+struct FindHandle;
+
+// Starts a search; null when nothing matches (or the folder does not exist), else fills out.
+FindHandle* findFirstFile(const std::string& pattern, FindData* out);
+// Delivers the next match; false at the end.
+bool findNextFile(FindHandle* handle, FindData* out);
+void findClose(FindHandle* handle);
+
+} // namespace plat

@@ -1,0 +1,269 @@
+// Files and folders on POSIX systems: program paths become '/'-separated, reads refuse anything
+// but regular files, writes go through a temporary file and rename.
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+FilePath programPath(const std::string& path)
+{
+    FilePath result{path};
+    std::replace(result.native.begin(), result.native.end(), '\\', '/');
+    return result;
+}
+
+FilePath nativePath(const std::string& path)
+{
+    return FilePath{path};
+}
+
+ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
+{
+    out.clear();
+    // O_NONBLOCK keeps a FIFO from blocking the open; it is refused just below.
+    int fd = ::open(path.native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return ReadStatus::CannotOpen;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return ReadStatus::NotRegularFile;
+    }
+    std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    if (size > static_cast<std::uint64_t>(PTRDIFF_MAX)) {
+        ::close(fd);
+        return ReadStatus::TooLarge;
+    }
+    out.resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    while (done < out.size()) {
+        ssize_t got = ::read(fd, out.data() + done, out.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            out.clear();
+            return ReadStatus::ReadFailed;
+        }
+        if (got == 0)
+            break; // the file shrank since fstat: keep what it still holds
+        done += static_cast<std::size_t>(got);
+    }
+    out.resize(done);
+    ::close(fd);
+    return ReadStatus::Ok;
+}
+
+const char* describeReadStatus(ReadStatus status)
+{
+    switch (status) {
+    case ReadStatus::Ok: return "read";
+    case ReadStatus::CannotOpen: return "cannot be opened";
+    case ReadStatus::NotRegularFile: return "is not a regular file";
+    case ReadStatus::ReadFailed: return "could not be read";
+    case ReadStatus::TooLarge: return "is too large";
+    }
+    return "could not be read";
+}
+
+static bool writeAll(int fd, const void* data, std::size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t put = ::write(fd, bytes, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        bytes += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+struct Replacement {
+    std::string target;
+    std::string temporary;
+    int fd = -1;
+    bool failed = false;
+};
+
+Replacement* beginReplacement(const FilePath& path, WriteStatus* status)
+{
+    const std::string& target = path.native;
+    struct stat existing;
+    if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        *status = WriteStatus::TargetReadOnly; // a file the user made read-only stays as it is
+        return nullptr;
+    }
+    std::size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    static unsigned counter = 0;
+    Replacement* replacement = new Replacement{target, {}, -1, false};
+    for (int attempt = 0; attempt < 100 && replacement->fd < 0; ++attempt) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, ".vantorel-%ld-%u.tmp", static_cast<long>(::getpid()), counter++);
+        replacement->temporary = folder + suffix;
+        replacement->fd = ::open(replacement->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (replacement->fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (replacement->fd < 0) {
+        delete replacement;
+        *status = WriteStatus::CannotCreateTemporary;
+        return nullptr;
+    }
+    *status = WriteStatus::Ok;
+    return replacement;
+}
+
+bool writeReplacement(Replacement* replacement, const void* data, std::size_t size)
+{
+    if (!replacement->failed && !writeAll(replacement->fd, data, size))
+        replacement->failed = true;
+    return !replacement->failed;
+}
+
+WriteStatus commitReplacement(Replacement* replacement)
+{
+    if (::close(replacement->fd) != 0)
+        replacement->failed = true;
+    WriteStatus status = WriteStatus::Ok;
+    if (replacement->failed)
+        status = WriteStatus::WriteFailed;
+    else if (::rename(replacement->temporary.c_str(), replacement->target.c_str()) != 0)
+        status = WriteStatus::ReplaceFailed;
+    if (status != WriteStatus::Ok)
+        ::unlink(replacement->temporary.c_str());
+    delete replacement;
+    return status;
+}
+
+void abandonReplacement(Replacement* replacement)
+{
+    ::close(replacement->fd);
+    ::unlink(replacement->temporary.c_str());
+    delete replacement;
+}
+
+WriteStatus replaceFileContents(const FilePath& path, const void* data, std::size_t size)
+{
+    WriteStatus status;
+    Replacement* replacement = beginReplacement(path, &status);
+    if (!replacement)
+        return status;
+    writeReplacement(replacement, data, size);
+    return commitReplacement(replacement);
+}
+
+const char* describeWriteStatus(WriteStatus status)
+{
+    switch (status) {
+    case WriteStatus::Ok: return "written";
+    case WriteStatus::CannotCreateTemporary: return "cannot create a file in the output folder";
+    case WriteStatus::WriteFailed: return "write failed (disk full?)";
+    case WriteStatus::TargetReadOnly: return "the existing file is read-only";
+    case WriteStatus::ReplaceFailed: return "cannot replace the existing file";
+    }
+    return "write failed";
+}
+
+struct FindHandle {
+    std::vector<std::string> names;
+    std::size_t next = 0;
+};
+
+static unsigned char foldCase(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// '*' matches any run of bytes, '?' one byte; letters match without regard to case.
+static bool matchesMask(const char* mask, const char* name)
+{
+    const char* starMask = nullptr;
+    const char* starName = nullptr;
+    while (*name) {
+        if (*mask == '*') {
+            starMask = ++mask;
+            starName = name;
+        } else if (*mask == '?' || (*mask && foldCase(static_cast<unsigned char>(*mask)) ==
+                                                 foldCase(static_cast<unsigned char>(*name)))) {
+            ++mask;
+            ++name;
+        } else if (starMask) {
+            mask = starMask;
+            name = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (*mask == '*')
+        ++mask;
+    return *mask == 0;
+}
+
+static bool lessIgnoringCase(const std::string& a, const std::string& b)
+{
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char ca = foldCase(static_cast<unsigned char>(a[i]));
+        unsigned char cb = foldCase(static_cast<unsigned char>(b[i]));
+        if (ca != cb)
+            return ca < cb;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b; // names equal but for case: still one stable order
+}
+
+FindHandle* findFirstFile(const std::string& pattern, FindData* out)
+{
+    std::size_t cut = pattern.rfind('\\');
+    std::string folder = cut == std::string::npos ? std::string(".") : pattern.substr(0, cut == 0 ? 1 : cut);
+    std::string mask = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
+    DIR* dir = ::opendir(programPath(folder).native.c_str());
+    if (!dir)
+        return nullptr;
+    FindHandle* handle = new FindHandle;
+    while (struct dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        if (std::strchr(name, '\\'))
+            continue; // would become more than one path component
+        if (matchesMask(mask.c_str(), name))
+            handle->names.emplace_back(name);
+    }
+    ::closedir(dir);
+    std::sort(handle->names.begin(), handle->names.end(), lessIgnoringCase);
+    if (!findNextFile(handle, out)) {
+        delete handle;
+        return nullptr;
+    }
+    return handle;
+}
+
+bool findNextFile(FindHandle* handle, FindData* out)
+{
+    if (!handle || handle->next >= handle->names.size())
+        return false;
+    out->fileName = handle->names[handle->next++];
+    return true;
+}
+
+void findClose(FindHandle* handle)
+{
+    delete handle;
+}
+
+} // namespace plat

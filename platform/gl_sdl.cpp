@@ -1,0 +1,206 @@
+// OpenGL contexts over SDL2 for the windows of window_sdl.cpp: device contexts, pixel formats as
+// SDL GL attributes, a compatibility-profile context, buffer swaps and checked entry points.
+//
+// Implemented features:
+//  [X] One device context per window (same object until releaseDC), tied to the SDL window's id
+//  [X] Pixel format: double buffer, 5/6/5 colour for 16 bits and 8/8/8 above, depth/stencil/alpha bits
+//  [X] Compatibility-profile 2.1 context; creating it leaves the current context as it was (as WGL)
+//  [X] Swap interval 0, so frames run back to back
+//  [X] wglGetProcAddress returns null for entry points the context does not offer
+//  [ ] A format chosen after the window exists that differs from the default one may not match the
+//      window's X11 visual (the window is made with the default format's attributes)
+//  [ ] Several threads, shared contexts, layer planes (not needed)
+#include "platform/gl_context.h"
+#include "platform/gl_dc_internal.h"
+#include "platform/sdl_window_internal.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <vector>
+
+namespace plat {
+
+struct RenderingContext {
+    SDL_GLContext sdl = nullptr;
+    bool swapIntervalSet = false;
+};
+
+namespace {
+
+struct DcEntry {
+    DeviceContext* dc;
+    Uint32 windowId; // SDL window ids are never reused, so a stale context finds no window
+};
+
+std::vector<DcEntry> deviceContexts;
+std::vector<RenderingContext*> contexts;
+
+// What a window is made with before the program sets its own: the viewer's kind of format.
+PixelFormatDescriptor defaultFormat()
+{
+    PixelFormatDescriptor format{};
+    format.nSize = sizeof(PixelFormatDescriptor);
+    format.nVersion = 1;
+    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    format.iPixelType = PFD_TYPE_RGBA;
+    format.cColorBits = 16;
+    format.cDepthBits = 16;
+    return format;
+}
+
+PixelFormatDescriptor lastFormat = defaultFormat();
+
+void applyAttributes(const PixelFormatDescriptor& format)
+{
+    bool deep = format.cColorBits > 16;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, deep ? 8 : 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, deep ? 8 : 6);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, deep ? 8 : 5);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, format.cAlphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.cDepthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.cStencilBits);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, format.cAccumRedBits);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, format.cAccumGreenBits);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, format.cAccumBlueBits);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, format.cAccumAlphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (format.dwFlags & PFD_DOUBLEBUFFER) ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+}
+
+DcEntry* findDc(HDC dc)
+{
+    for (DcEntry& entry : deviceContexts)
+        if (entry.dc == dc)
+            return &entry;
+    return nullptr;
+}
+
+// The SDL window of a device context; null when the context is unknown or its window is gone.
+SDL_Window* windowOf(HDC dc)
+{
+    const DcEntry* entry = dc ? findDc(dc) : nullptr;
+    return entry ? SDL_GetWindowFromID(entry->windowId) : nullptr;
+}
+
+bool isContext(HGLRC context)
+{
+    return context && std::find(contexts.begin(), contexts.end(), context) != contexts.end();
+}
+
+} // namespace
+
+namespace sdl_internal {
+
+void prepareGlAttributes()
+{
+    applyAttributes(lastFormat);
+}
+
+} // namespace sdl_internal
+
+HDC getDC(HWND window)
+{
+    SDL_Window* sdl = sdl_internal::sdlWindowOf(window);
+    if (!sdl)
+        return nullptr;
+    Uint32 id = SDL_GetWindowID(sdl);
+    for (const DcEntry& entry : deviceContexts)
+        if (entry.windowId == id)
+            return entry.dc;
+    auto* dc = new DeviceContext;
+    dc->window = window;
+    deviceContexts.push_back({dc, id});
+    return dc;
+}
+
+int releaseDC(HWND, HDC dc)
+{
+    DcEntry* entry = findDc(dc);
+    if (!entry)
+        return 0;
+    delete entry->dc;
+    deviceContexts.erase(deviceContexts.begin() + (entry - deviceContexts.data()));
+    return 1;
+}
+
+int choosePixelFormat(HDC dc, const PixelFormatDescriptor* wanted)
+{
+    if (!findDc(dc) || !gl_internal::pixelFormatSupported(wanted) || !(wanted->dwFlags & PFD_DRAW_TO_WINDOW))
+        return 0;
+    return 1;
+}
+
+bool setPixelFormat(HDC dc, int format, const PixelFormatDescriptor* wanted)
+{
+    if (format != 1 || !windowOf(dc) || !gl_internal::pixelFormatSupported(wanted))
+        return false;
+    dc->format = *wanted;
+    dc->pixelFormat = format;
+    lastFormat = *wanted;
+    applyAttributes(*wanted);
+    return true;
+}
+
+HGLRC wglCreateContext(HDC dc)
+{
+    SDL_Window* window = windowOf(dc);
+    if (!window || dc->pixelFormat == 0)
+        return nullptr;
+    applyAttributes(dc->format);
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+    SDL_GLContext sdl = SDL_GL_CreateContext(window); // makes it current, which WGL does not
+    if (!sdl)
+        return nullptr;
+    SDL_GL_MakeCurrent(previousContext ? previousWindow : nullptr, previousContext);
+    auto* context = new RenderingContext;
+    context->sdl = sdl;
+    contexts.push_back(context);
+    return context;
+}
+
+bool wglMakeCurrent(HDC dc, HGLRC context)
+{
+    if (!context)
+        return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
+    SDL_Window* window = windowOf(dc);
+    if (!window || !isContext(context) || SDL_GL_MakeCurrent(window, context->sdl) != 0)
+        return false;
+    if (!context->swapIntervalSet) {
+        SDL_GL_SetSwapInterval(0); // the viewer draws frames as fast as it can
+        context->swapIntervalSet = true;
+    }
+    return true;
+}
+
+bool wglDeleteContext(HGLRC context)
+{
+    if (!isContext(context))
+        return false;
+    if (SDL_GL_GetCurrentContext() == context->sdl)
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+    SDL_GL_DeleteContext(context->sdl);
+    contexts.erase(std::find(contexts.begin(), contexts.end(), context));
+    delete context;
+    return true;
+}
+
+bool swapBuffers(HDC dc)
+{
+    SDL_Window* window = windowOf(dc);
+    if (!window)
+        return false;
+    SDL_GL_SwapWindow(window);
+    return true;
+}
+
+PROC wglGetProcAddress(const char* name)
+{
+    if (!SDL_GL_GetCurrentContext() || !gl_internal::entryPointOffered(name))
+        return nullptr;
+    return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name));
+}
+
+} // namespace plat

@@ -1,0 +1,88 @@
+// Windows and messages: a window class, one top-level window, a message queue read without
+// blocking, and a default window procedure, with the ids and packing of Win32.
+//
+// Implemented features (SDL backend):
+//  [X] Window class registered and unregistered by name; window procedure per class
+//  [X] One fixed-size, non-resizable top-level window with a title, at a given position
+//  [X] Non-blocking peek with removal; translate (key-down gives character messages); dispatch
+//  [X] Keys with virtual-key codes and auto-repeat; mouse buttons, double click, moves, wheel
+//  [X] Default window procedure: closing destroys the window, which sends WM_DESTROY
+//  [X] Quit message returned once nothing else is waiting
+//  [ ] Child windows, menus, resizing, mouse capture (not needed)
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+using UINT = std::uint32_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+
+struct Window;
+using HWND = Window*;
+struct Module;
+using HINSTANCE = Module*;
+struct Icon;
+using HICON = Icon*;
+struct Cursor;
+using HCURSOR = Cursor*;
+
+using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+struct Msg {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+
+struct WindowClass {
+    UINT style = 0;
+    WNDPROC lpfnWndProc = nullptr;
+    int cbClsExtra = 0;
+    int cbWndExtra = 0;
+    HINSTANCE hInstance = nullptr;
+    HICON hIcon = nullptr;
+    HCURSOR hCursor = nullptr;
+    void* hbrBackground = nullptr;
+    const char* lpszMenuName = nullptr;
+    const char* lpszClassName = nullptr;
+    HICON hIconSm = nullptr;
+};
+
+// The program's own module.
+HINSTANCE getModuleHandle();
+// A system icon or cursor by its id (IDI_EXCLAMATION, IDC_HAND); instance is null for system ones.
+HICON loadIcon(HINSTANCE instance, int id);
+HCURSOR loadCursor(HINSTANCE instance, int id);
+
+// Registers a class; false when it cannot (a class of that name exists already, no display).
+bool registerClassEx(const WindowClass& windowClass);
+// Removes a class; false when it is not registered.
+bool unregisterClass(const char* className, HINSTANCE instance);
+
+// Creates a top-level window of a registered class; outer size width x height at (x, y).
+// Sends WM_CREATE to the class's procedure. Null on failure.
+HWND createWindowEx(UINT exStyle, const char* className, const char* title, UINT style, int x, int y, int width,
+                    int height, HWND parent, void* menu, HINSTANCE instance, void* param);
+// Destroys the window; sends WM_DESTROY.
+bool destroyWindow(HWND window);
+bool showWindow(HWND window, int command);
+// Has the window paint once (sends WM_PAINT).
+bool updateWindow(HWND window);
+
+// Takes the next waiting message for any window of the thread (window null) without blocking.
+// With PM_REMOVE the message leaves the queue. False when nothing is waiting.
+bool peekMessage(Msg* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+// Posts the character message that a key-down message produces, if any.
+bool translateMessage(const Msg* message);
+// Calls the window procedure of the message's window and returns its result.
+LRESULT dispatchMessage(const Msg* message);
+// What a window does with a message its procedure passes on (WM_CLOSE destroys the window).
+LRESULT defWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Posts WM_QUIT with the exit code; peek returns it once no other message is waiting.
+void postQuitMessage(int exitCode);
+
+} // namespace plat
