@@ -1,0 +1,52 @@
+// The main window and the frame loop: messages are handled first, frames drawn whenever none wait.
+#include "app/main_window.h"
+
+#include "app/scene.h"
+#include "app/viewer_state.h"
+#include "platform/win_constants.h"
+#include "render/renderer.h"
+
+using namespace plat;
+
+HWND gMainWindow = nullptr;
+
+void createMainWindow()
+{
+    WindowClass windowClass;
+    windowClass.style = CS_OWNDC | CS_DBLCLKS;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = getModuleHandle();
+    windowClass.hIcon = loadIcon(nullptr, IDI_EXCLAMATION);
+    windowClass.hIconSm = loadIcon(nullptr, IDI_EXCLAMATION);
+    windowClass.hCursor = loadCursor(nullptr, IDC_HAND);
+    windowClass.lpszClassName = "Vantorel";
+    if (!registerClassEx(windowClass))
+        return;
+    gMainWindow = createWindowEx(0, "Vantorel", "Vantorel", WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 0, 0, 800, 600,
+                                 nullptr, nullptr, getModuleHandle(), nullptr);
+    if (gMainWindow) {
+        showWindow(gMainWindow, SW_SHOW);
+        updateWindow(gMainWindow);
+    }
+}
+
+int runViewer()
+{
+    createMainWindow();
+    if (!gMainWindow)
+        return 1; // no window (no display): there is nothing to draw into
+    Msg message;
+    message.message = 0;
+    setUpScene(gMainWindow);
+    while (message.message != WM_QUIT) {
+        if (peekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+            translateMessage(&message);
+            dispatchMessage(&message);
+        } else {
+            renderFrame();
+        }
+    }
+    releaseGlContext(gMainWindow);
+    unregisterClass("Vantorel", getModuleHandle());
+    return static_cast<int>(message.wParam);
+}

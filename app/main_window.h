@@ -1,0 +1,14 @@
+// The main window: its class, the window itself, and the frame loop around them.
+#pragma once
+
+#include "platform/window.h"
+
+// The main window; null until created (and when creation failed).
+extern plat::HWND gMainWindow;
+
+// Registers the "Vantorel" class and creates and shows the 800 x 600 main window.
+void createMainWindow();
+
+// The whole program: window, scene, frame loop until the quit message, release. Returns the
+// quit message's exit code.
+int runViewer();

@@ -1,0 +1,62 @@
+// The scene set-up: a double-buffered context on the main window and the state that never changes.
+#include "app/scene.h"
+
+#include "model/catalogue.h"
+#include "render/overlay.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+plat::HDC gDeviceContext = nullptr;
+plat::HGLRC gRenderingContext = nullptr;
+
+void setUpScene(plat::HWND window)
+{
+    gDeviceContext = plat::getDC(window);
+
+    plat::PixelFormatDescriptor format{};
+    format.nSize = sizeof format;
+    format.nVersion = 1;
+    format.dwFlags = plat::PFD_DRAW_TO_WINDOW | plat::PFD_SUPPORT_OPENGL | plat::PFD_DOUBLEBUFFER;
+    format.iPixelType = plat::PFD_TYPE_RGBA;
+    format.cColorBits = 16;
+    format.cDepthBits = 16;
+    const int chosen = plat::choosePixelFormat(gDeviceContext, &format);
+    plat::setPixelFormat(gDeviceContext, chosen, &format);
+
+    gRenderingContext = plat::wglCreateContext(gDeviceContext);
+    plat::wglMakeCurrent(gDeviceContext, gRenderingContext);
+
+    static const GLfloat ambient[] = {0.7f, 0.7f, 0.7f, 1.0f};
+    static const GLfloat diffuse[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    static const GLfloat position[] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glShadeModel(GL_SMOOTH);
+    glLightfv(GL_LIGHT1, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT1, GL_POSITION, position);
+    glEnable(GL_LIGHT1);
+    glEnable(GL_LIGHTING);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0f, 800.0f / 600.0f, 0.1f, 100.0f);
+
+    scanModelFolder();
+    buildOverlayFont(gDeviceContext);
+}
+
+void releaseGlContext(plat::HWND window)
+{
+    if (gRenderingContext) {
+        plat::wglMakeCurrent(nullptr, nullptr);
+        plat::wglDeleteContext(gRenderingContext);
+        gRenderingContext = nullptr;
+    }
+    if (gDeviceContext) {
+        plat::releaseDC(window, gDeviceContext);
+        gDeviceContext = nullptr;
+    }
+}

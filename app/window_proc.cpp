@@ -1,0 +1,58 @@
+// The window procedure: keys, drags and the wheel become changes of the viewer state.
+#include "app/viewer_state.h"
+
+#include "platform/win_constants.h"
+
+using namespace plat;
+
+ViewerState gViewerState;
+
+LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ViewerState& state = gViewerState;
+    switch (message) {
+    case WM_KEYDOWN:
+        if (wParam == VK_TAB)
+            state.currentMesh += 1;
+        else if (wParam == '1')
+            state.lightOn = !state.lightOn;
+        else if (wParam == '2')
+            state.normalsOn = !state.normalsOn;
+        else if (wParam == VK_SPACE)
+            state.exportRequested = true;
+        break;
+    case WM_KEYUP:
+        if (wParam == VK_ESCAPE)
+            postQuitMessage(0);
+        break;
+    case WM_CLOSE:
+    case WM_DESTROY:
+        postQuitMessage(0);
+        break;
+    case WM_LBUTTONDOWN:
+        state.leftButtonDown = true;
+        state.lastMouseX = static_cast<std::int32_t>(loWord(static_cast<std::uintptr_t>(lParam)));
+        state.lastMouseY = static_cast<std::int32_t>(hiWord(static_cast<std::uintptr_t>(lParam)));
+        break;
+    case WM_LBUTTONUP:
+        state.leftButtonDown = false;
+        break;
+    case WM_MOUSEMOVE: {
+        const std::int32_t x = static_cast<std::int32_t>(loWord(static_cast<std::uintptr_t>(lParam)));
+        const std::int32_t y = static_cast<std::int32_t>(hiWord(static_cast<std::uintptr_t>(lParam)));
+        if (state.leftButtonDown) {
+            state.yaw += state.lastMouseX - x;
+            state.pitch += state.lastMouseY - y;
+        }
+        state.lastMouseX = x;
+        state.lastMouseY = y;
+        break;
+    }
+    case WM_MOUSEWHEEL:
+        state.zoom += wheelDelta(wParam) / -WHEEL_DELTA; // truncates toward zero
+        break;
+    default:
+        break;
+    }
+    return defWindowProc(window, message, wParam, lParam);
+}

@@ -1,0 +1,37 @@
+// The mesh's view transform and drawing: one indexed draw from client memory, normals as lines.
+#include "app/viewer_state.h"
+#include "model/mesh.h"
+
+#include <GL/gl.h>
+
+void Mesh::applyMeshView() const
+{
+    const ViewerState& state = gViewerState;
+    glLoadIdentity();
+    glTranslatef(0.0f, -1.0f, static_cast<GLfloat>(-5.0 - static_cast<double>(state.zoom)));
+    glRotatef(static_cast<GLfloat>(-static_cast<double>(state.pitch) - 90.0), 1.0f, 0.0f, 0.0f);
+    glRotatef(static_cast<GLfloat>(-static_cast<double>(state.yaw)), 0.0f, 0.0f, 1.0f);
+}
+
+void Mesh::drawMesh(bool showNormals) const
+{
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Every index is below vertexCount (the reader drops triangles that are not), so the draw
+    // reads only inside the vertex array.
+    glInterleavedArrays(GL_T2F_N3F_V3F, 0, vertices.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, indices.data());
+    if (showNormals) {
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_LIGHTING);
+        glBegin(GL_LINES);
+        for (const VertexRecord& v : vertices) {
+            glColor3f(0.0f, 0.0f, 1.0f);
+            glVertex3f(v.x, v.y, v.z);
+            glColor3f(0.0f, 0.0f, 1.0f);
+            glVertex3f(v.x - 0.5f * v.nx, v.y - 0.5f * v.ny, v.z - 0.5f * v.nz);
+        }
+        glEnd();
+        glEnable(GL_LIGHTING);
+    }
+}

@@ -1,0 +1,72 @@
+// The frame renderer: light orbit, export requests, the current mesh, the overlay text.
+//
+// Implemented features:
+//  [X] Positional light 1 circling in eye space, advanced 0.01 rad per frame
+//  [X] Export of the current mesh served before it is drawn
+//  [X] Current mesh folded back to 0 when past the end of the list
+//  [X] Mesh name and help lines at fixed raster positions, depth-tested on the z = -1 plane
+//  [ ] Frame timing (frames follow each other as fast as they are presented)
+// Owns the GL state it sets each frame; nothing is saved and restored around a frame.
+#include "render/renderer.h"
+
+#include "app/scene.h"
+#include "app/viewer_state.h"
+#include "model/catalogue.h"
+#include "render/overlay.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+void renderFrame()
+{
+    ViewerState& state = gViewerState;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+
+    // Taken in the frame the previous frame left on the model-view stack.
+    state.lightAngle += 0.01f;
+    const double radiusFactor = 16.0 * (static_cast<double>(state.zoom) + 1.0);
+    const GLfloat lightPosition[] = {static_cast<GLfloat>(static_cast<double>(std::cos(state.lightAngle)) * radiusFactor),
+                                     0.0f,
+                                     static_cast<GLfloat>(static_cast<double>(std::sin(state.lightAngle)) * radiusFactor),
+                                     1.0f};
+    glLightfv(GL_LIGHT1, GL_POSITION, lightPosition);
+
+    if (state.currentMesh >= gMeshList.size())
+        state.currentMesh = 0;
+
+    if (state.exportRequested) {
+        state.exportRequested = false;
+        if (!gMeshList.empty())
+            gMeshList[state.currentMesh].exportMeshAsObj();
+    }
+
+    if (!gMeshList.empty()) {
+        const Mesh& mesh = gMeshList[state.currentMesh];
+        if (state.lightOn)
+            glEnable(GL_LIGHTING);
+        else
+            glDisable(GL_LIGHTING);
+        mesh.applyMeshView();
+        mesh.drawMesh(state.normalsOn);
+
+        glLoadIdentity();
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        glTranslatef(0.0f, 0.0f, -1.0f);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        glRasterPos2f(-0.5f, 0.35f);
+        printOverlayText("%s", mesh.name.c_str());
+        glRasterPos2f(-0.5f, -0.25f);
+        printOverlayText("Press 'Tab' to switch mesh.");
+        glRasterPos2f(-0.5f, -0.28f);
+        printOverlayText("Press '1' to turn on/off light.");
+        glRasterPos2f(-0.5f, -0.31f);
+        printOverlayText("Press '2' to turn on/off normal.");
+        glRasterPos2f(-0.5f, -0.34f);
+        printOverlayText("Press 'Space' to save mesh as .obj file.");
+    }
+
+    plat::swapBuffers(gDeviceContext);
+}

@@ -1,0 +1,148 @@
+// The DDS loader. Reads the magic, the header and the data block, checking each length against
+// the file; sizes are computed in 64 bits, and no buffer is larger than the file can fill.
+#include "texture/dds.h"
+
+#include "model/mesh.h"
+#include "platform/files.h"
+#include "platform/gl_context.h"
+#include "platform/message_box.h"
+
+#include <GL/gl.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr std::size_t kMagicAndHeaderSize = 128;
+constexpr std::size_t kMessageSize = 256;
+// Sides are 32-bit, so after 32 halvings every level is 1 x 1; OpenGL accepts no level index
+// that large, so the plan never goes past it.
+constexpr std::int32_t kMostLevels = 32;
+
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void showError(const char* format, ...)
+{
+    char text[kMessageSize]; // a long path is cut to fit
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    plat::messageBox(nullptr, text, "ERROR", plat::MB_OK | plat::MB_ICONEXCLAMATION);
+}
+
+std::uint32_t readU32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+using CompressedTexImage2D = void (*)(GLenum target, GLint level, GLenum format, GLsizei width, GLsizei height,
+                                      GLint border, GLsizei imageSize, const void* data);
+
+} // namespace
+
+std::optional<DdsImage> loadDDSTextureFromMemory(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    // A file that ends inside the magic or the header is not a DDS file.
+    if (size < kMagicAndHeaderSize || std::memcmp(data, "DDS ", 4) != 0) {
+        showError("The file \"%s\" doesn't appear to be a valid .dds file!", path.c_str());
+        return std::nullopt;
+    }
+    DdsImage image;
+    std::uint64_t factor = 0;
+    const std::uint8_t* fourCC = data + 84;
+    if (std::memcmp(fourCC, "DXT1", 4) == 0) {
+        image.format = kFormatDxt1;
+        factor = 2;
+    } else if (std::memcmp(fourCC, "DXT3", 4) == 0) {
+        image.format = kFormatDxt3;
+        factor = 4;
+    } else if (std::memcmp(fourCC, "DXT5", 4) == 0) {
+        image.format = kFormatDxt5;
+        factor = 4;
+    } else {
+        showError("The file \"%s\" doesn't appear to be compressed using DXT1, DXT3, or DXT5!", path.c_str());
+        return std::nullopt;
+    }
+    const std::uint32_t height = readU32(data + 12);
+    const std::uint32_t width = readU32(data + 16);
+    const std::uint64_t linearSize = readU32(data + 20);
+    const std::uint32_t mipMapCount = readU32(data + 28);
+    if (linearSize == 0)
+        showError("dwLinearSize is 0!");
+
+    // The header's claim, then only as much of it as the file holds.
+    const std::uint64_t claimed = mipMapCount > 1 ? linearSize * factor : linearSize;
+    const std::uint64_t available = size - kMagicAndHeaderSize;
+    const std::uint64_t taken = claimed < available ? claimed : available;
+    image.pixels.assign(data + kMagicAndHeaderSize, data + kMagicAndHeaderSize + taken);
+
+    image.width = static_cast<std::int32_t>(width);
+    image.height = static_cast<std::int32_t>(height);
+    image.numMipMaps = static_cast<std::int32_t>(mipMapCount);
+    image.components = image.format == kFormatDxt1 ? 3 : 4;
+    return image;
+}
+
+std::optional<DdsImage> loadDDSTextureFile(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (plat::readWholeFile(plat::programPath(path), bytes) != plat::ReadStatus::Ok) {
+        showError("loadDDSTextureFile couldn't find, or failed to load \"%s\"", path.c_str());
+        return std::nullopt;
+    }
+    return loadDDSTextureFromMemory(path, bytes.data(), bytes.size());
+}
+
+std::vector<DdsLevel> planDdsUpload(const DdsImage& image)
+{
+    std::vector<DdsLevel> levels;
+    if (image.width < 0 || image.height < 0)
+        return levels; // sides past 2^31 - 1 do not fit the signed fields
+    const std::uint64_t blockSize = image.format == kFormatDxt1 ? 8 : 16;
+    std::int64_t w = image.width;
+    std::int64_t h = image.height;
+    std::uint64_t offset = 0;
+    const std::int32_t count = image.numMipMaps < kMostLevels ? image.numMipMaps : kMostLevels;
+    for (std::int32_t level = 0; level < count; ++level) {
+        if (w == 0)
+            w = 1;
+        if (h == 0)
+            h = 1;
+        const std::uint64_t size = static_cast<std::uint64_t>((w + 3) / 4) * static_cast<std::uint64_t>((h + 3) / 4) * blockSize;
+        if (size > image.pixels.size() - offset || size > static_cast<std::uint64_t>(std::numeric_limits<GLsizei>::max()))
+            break; // the file did not supply this level's blocks
+        levels.push_back({static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), offset, size});
+        offset += size;
+        w /= 2;
+        h /= 2;
+    }
+    return levels;
+}
+
+void uploadDdsTexture(const std::string& path, Mesh& mesh)
+{
+    std::optional<DdsImage> image = loadDDSTextureFile(path);
+    if (!image)
+        return;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    mesh.texture = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const std::vector<DdsLevel> levels = planDdsUpload(*image);
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        // Looked up for every level, as the context may not offer compressed textures at all.
+        auto upload = reinterpret_cast<CompressedTexImage2D>(plat::wglGetProcAddress("glCompressedTexImage2DARB"));
+        if (!upload)
+            break;
+        const DdsLevel& l = levels[level];
+        upload(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLenum>(image->format), l.width, l.height, 0,
+               static_cast<GLsizei>(l.size), image->pixels.data() + l.offset);
+    }
+}
