@@ -1,0 +1,29 @@
+# Shared by the project's scripts: installs the Debian packages that are missing, quietly.
+# Usage: . scripts/packages.sh; ensure_packages pkg...
+
+VANTOREL_PACKAGES_BUILD="cmake ninja-build g++ clang libgtest-dev libbenchmark-dev libgl1-mesa-dev
+libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libfreetype-dev libfontconfig-dev libosmesa6-dev libstb-dev
+fonts-liberation"
+VANTOREL_PACKAGES_DISPLAY="xvfb xfonts-base xdotool x11-utils imagemagick"
+VANTOREL_PACKAGES_TEST="libclang-rt-14-dev valgrind"
+
+ensure_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    if ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/vantorel-apt.log 2>&1; then
+        $sudo apt-get update -qq >/dev/null 2>&1
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/vantorel-apt.log 2>&1 || {
+            echo "apt-get install failed; see /tmp/vantorel-apt.log" >&2
+            return 1
+        }
+    fi
+}
