@@ -1,0 +1,306 @@
+// The scene, the frame renderer and the overlay on a real (software) OpenGL context.
+#include "app/scene.h"
+#include "app/viewer_state.h"
+#include "model/catalogue.h"
+#include "platform/message_box_capture.h"
+#include "platform/offscreen.h"
+#include "render/overlay.h"
+#include "render/renderer.h"
+#include "tests/dds_builder.h"
+#include "tests/m3_builder.h"
+#include "tests/temp_folder.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A viewer scene on an offscreen 800 x 600 surface, in a temporary content folder.
+struct Scene {
+    TempFolder folder;
+    plat::HWND window = nullptr;
+
+    Scene()
+    {
+        std::filesystem::create_directories("Content/models");
+        std::filesystem::create_directories("Content/Textures");
+        std::filesystem::create_directories("Content/Export");
+        gMeshList.clear();
+        gViewerState = {};
+        plat::capturedMessageBoxes().clear();
+    }
+    void start()
+    {
+        window = plat::createOffscreenWindow(kWidth, kHeight);
+        setUpScene(window);
+    }
+    ~Scene()
+    {
+        releaseGlContext(window);
+        plat::destroyOffscreenWindow(window);
+        gMeshList.clear();
+    }
+    Rgb pixel(int x, int y) const
+    {
+        std::vector<std::uint8_t> rgba = plat::readOffscreenPixels(window);
+        const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * kWidth + x) * 4;
+        return {p[0], p[1], p[2]};
+    }
+    // How many pixels of a region have exactly this colour.
+    int count(int x0, int y0, int x1, int y1, Rgb colour) const
+    {
+        std::vector<std::uint8_t> rgba = plat::readOffscreenPixels(window);
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * kWidth + x) * 4;
+                n += p[0] == colour.r && p[1] == colour.g && p[2] == colour.b;
+            }
+        return n;
+    }
+};
+
+// A 4 x 4 DXT1 texture of one colour (RGB 565 in both end points, every index 0).
+std::vector<std::uint8_t> solidTexture(std::uint16_t rgb565)
+{
+    DdsFile file;
+    const std::uint8_t lo = static_cast<std::uint8_t>(rgb565), hi = static_cast<std::uint8_t>(rgb565 >> 8);
+    file.data = {lo, hi, lo, hi, 0, 0, 0, 0};
+    return file.build();
+}
+
+// A 6 x 6 square in the model's x-z plane, facing the viewer (-y), covering the whole view.
+void writeWall(const std::string& name, std::uint16_t rgb565)
+{
+    std::vector<M3SourceVertex> corners = {{-3, 0, -3, 0, -127, 0, 0, 0},
+                                           {3, 0, -3, 0, -127, 0, 2048, 0},
+                                           {3, 0, 3, 0, -127, 0, 2048, 2048},
+                                           {-3, 0, 3, 0, -127, 0, 0, 2048}};
+    writeBytes("Content/models/" + name + ".m3", M3File{{m3VertexBuffer(corners, false), m3IndexList({0, 1, 2, 0, 2, 3})}}.build());
+    writeBytes("Content/Textures/" + name + "_diffuse.dds", solidTexture(rgb565));
+}
+
+TEST(SceneSetUp, LeavesTheFixedState)
+{
+    Scene scene;
+    scene.start();
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_PROJECTION) << "the first frame selects the model-view stack itself";
+
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    const double aspect = static_cast<double>(4.0f / 3.0f), zNear = static_cast<double>(0.1f), zFar = 100.0;
+    const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
+    const double expected[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (zFar + zNear) / (zNear - zFar), -1,
+                                 0, 0, 2 * zFar * zNear / (zNear - zFar), 0};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(projection[i], static_cast<float>(expected[i])) << "element " << i;
+
+    GLfloat ambient[4], diffuse[4], clear[4];
+    glGetLightfv(GL_LIGHT1, GL_AMBIENT, ambient);
+    glGetLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(ambient[i], 0.7f);
+        EXPECT_FLOAT_EQ(diffuse[i], 1.0f);
+        EXPECT_FLOAT_EQ(clear[i], 0.0f);
+    }
+    EXPECT_FLOAT_EQ(ambient[3], 1.0f);
+    EXPECT_FLOAT_EQ(clear[3], 1.0f);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT1));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_NORMALIZE));
+    GLint shade = 0, depthBits = 0;
+    glGetIntegerv(GL_SHADE_MODEL, &shade);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    EXPECT_EQ(shade, GL_SMOOTH);
+    EXPECT_GE(depthBits, 16);
+    EXPECT_NE(gFontListBase, 0u);
+    EXPECT_TRUE(glIsList(gFontListBase + 'P' - 32));
+}
+
+TEST(SceneSetUp, ReleasingTwiceDoesNothingTheSecondTime)
+{
+    Scene scene;
+    scene.start();
+    releaseGlContext(scene.window);
+    EXPECT_EQ(gRenderingContext, nullptr);
+    EXPECT_EQ(gDeviceContext, nullptr);
+    releaseGlContext(scene.window);
+    EXPECT_EQ(gRenderingContext, nullptr);
+}
+
+TEST(Renderer, EmptyListGivesABlackFrameAndDropsExports)
+{
+    Scene scene;
+    scene.start();
+    gViewerState.exportRequested = true;
+    renderFrame();
+    EXPECT_FALSE(gViewerState.exportRequested);
+    EXPECT_TRUE(std::filesystem::is_empty("Content/Export"));
+    EXPECT_EQ(scene.count(0, 0, kWidth, kHeight, {0, 0, 0}), kWidth * kHeight);
+}
+
+TEST(Renderer, ShowsTheTextureUnlitAtFullBrightnessAndLitWhenAsked)
+{
+    Scene scene;
+    writeWall("wall", 0xF800); // pure red
+    scene.start();
+    ASSERT_EQ(gMeshList.size(), 1u);
+    ASSERT_NE(gMeshList[0].texture, 0u);
+    renderFrame();
+    const Rgb unlit = scene.pixel(400, 300);
+    EXPECT_EQ(unlit.r, 255);
+    EXPECT_EQ(unlit.g, 0);
+    EXPECT_EQ(unlit.b, 0);
+    gViewerState.lightOn = true;
+    renderFrame();
+    const Rgb lit = scene.pixel(400, 300);
+    EXPECT_LT(lit.r, 250) << "lighting must change the colour";
+    EXPECT_GT(lit.r, 0);
+    EXPECT_EQ(lit.g, 0);
+}
+
+TEST(Renderer, DrawsTheNameAndHelpLinesInWhite)
+{
+    Scene scene;
+    writeWall("wall", 0x001F); // blue wall, so white text stands out
+    scene.start();
+    renderFrame();
+    const Rgb white{255, 255, 255};
+    EXPECT_GT(scene.count(30, 25, 200, 55, white), 20) << "name region";
+    EXPECT_GT(scene.count(30, 460, 500, 555, white), 400) << "help region";
+    EXPECT_EQ(scene.count(30, 100, 770, 440, white), 0) << "no text between them";
+}
+
+TEST(Renderer, NormalsAreBlueLinesWithOrWithoutLight)
+{
+    Scene scene;
+    // Vertices without triangles: only the normal lines show. Normals point along +x, so each
+    // line runs from the vertex towards -x.
+    std::vector<M3SourceVertex> points;
+    for (int i = -2; i <= 2; ++i)
+        points.push_back({static_cast<float>(i) * 0.4f, 0, 0.5f, 127, 0, 0, 0, 0});
+    writeBytes("Content/models/points.m3", M3File{{m3VertexBuffer(points, false)}}.build());
+    scene.start();
+    renderFrame();
+    EXPECT_EQ(scene.count(0, 0, kWidth, kHeight, {0, 0, 255}), 0) << "normals are off at start";
+    gViewerState.normalsOn = true;
+    for (bool light : {false, true}) {
+        gViewerState.lightOn = light;
+        renderFrame();
+        EXPECT_GT(scene.count(0, 100, kWidth, 440, {0, 0, 255}), 100) << "light " << light;
+    }
+}
+
+TEST(Renderer, LightCirclesInThePreviousFramesEyeSpace)
+{
+    struct Case {
+        std::int32_t zoom;
+        double radius;
+    };
+    for (Case c : {Case{0, 16}, Case{2, 48}, Case{-1, 0}}) {
+        Scene scene;
+        writeWall("wall", 0xFFFF);
+        scene.start();
+        gViewerState.zoom = c.zoom;
+        GLfloat position[4];
+        renderFrame(); // the first frame: taken in the identity frame
+        glGetLightfv(GL_LIGHT1, GL_POSITION, position);
+        EXPECT_NEAR(position[0], std::cos(0.01f) * c.radius, 1e-4) << c.zoom;
+        EXPECT_NEAR(position[2], std::sin(0.01f) * c.radius, 1e-4) << c.zoom;
+        renderFrame(); // later frames: the overlay left the frame moved 1 unit along -z
+        glGetLightfv(GL_LIGHT1, GL_POSITION, position);
+        EXPECT_NEAR(position[0], std::cos(0.02f) * c.radius, 1e-4) << c.zoom;
+        EXPECT_NEAR(position[1], 0.0, 1e-6) << c.zoom;
+        EXPECT_NEAR(position[2], std::sin(0.02f) * c.radius - 1.0, 1e-4) << c.zoom;
+        EXPECT_FLOAT_EQ(position[3], 1.0f);
+
+        GLfloat modelView[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+        const float translatedIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -1, 1};
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(modelView[i], translatedIdentity[i]) << "element " << i;
+    }
+}
+
+TEST(Renderer, LightAngleMakesAboutOneTurnIn628Frames)
+{
+    Scene scene;
+    scene.start();
+    for (int frame = 0; frame < 628; ++frame)
+        renderFrame();
+    EXPECT_NEAR(gViewerState.lightAngle, 6.28f, 1e-3);
+}
+
+TEST(Renderer, FoldsTheCurrentMeshAndServesOneExportBeforeDrawing)
+{
+    Scene scene;
+    for (const char* name : {"a", "b", "c"})
+        writeWall(name, 0x07E0);
+    scene.start();
+    ASSERT_EQ(gMeshList.size(), 3u);
+    gViewerState.currentMesh = 5;
+    gViewerState.exportRequested = true;
+    renderFrame();
+    EXPECT_EQ(gViewerState.currentMesh, 0u);
+    EXPECT_FALSE(gViewerState.exportRequested);
+    EXPECT_TRUE(std::filesystem::exists("Content/Export/a.obj")) << "the folded mesh is the one exported";
+    EXPECT_FALSE(std::filesystem::exists("Content/Export/c.obj"));
+    std::filesystem::remove("Content/Export/a.obj");
+    renderFrame();
+    EXPECT_FALSE(std::filesystem::exists("Content/Export/a.obj")) << "one request, one export";
+}
+
+// Where the raster position stands after printing text from x = 0.
+float advanceOf(const char* format, const char* argument)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glRasterPos2f(-1.0f, 0.0f);
+    GLfloat before[4], after[4];
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, before);
+    printOverlayText(format, argument);
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, after);
+    glPopMatrix();
+    return after[0] - before[0];
+}
+
+TEST(OverlayText, OneListPerCharacterAndTheListBaseIsKept)
+{
+    Scene scene;
+    scene.start();
+    const float one = advanceOf("%s", "M");
+    ASSERT_GT(one, 0.0f);
+    EXPECT_FLOAT_EQ(advanceOf("%s", " "), one) << "the space advances like any glyph";
+    EXPECT_FLOAT_EQ(advanceOf("Press 'Tab' to switch mesh.", nullptr), 27 * one);
+    EXPECT_FLOAT_EQ(advanceOf("%s", "a\xE9" "b\x85"), 2 * one) << "codes above 127 draw nothing";
+    EXPECT_FLOAT_EQ(advanceOf("%s", "100%n %s"), 8 * one) << "a name is text, never a format";
+    EXPECT_FLOAT_EQ(advanceOf("%s", std::string(300, 'x').c_str()), 255 * one) << "cut to the line buffer";
+    EXPECT_FLOAT_EQ(advanceOf(nullptr, "ignored"), 0.0f);
+
+    glListBase(7);
+    printOverlayText("abc");
+    GLint base = 0;
+    glGetIntegerv(GL_LIST_BASE, &base);
+    EXPECT_EQ(base, 7);
+}
+
+} // namespace

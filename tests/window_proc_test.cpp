@@ -1,0 +1,134 @@
+// The window procedure and the frame loop, without a display: input changes the viewer state.
+#include "app/main_window.h"
+#include "app/viewer_state.h"
+#include "model/catalogue.h"
+#include "platform/win_constants.h"
+#include "platform/window_null.h"
+#include "tests/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace plat;
+
+struct Input {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+Input key(UINT message, WPARAM code) { return {message, code, 1}; }
+Input mouse(UINT message, unsigned x, unsigned y) { return {message, 0, makeLParam(x, y)}; }
+Input wheel(int delta) { return {WM_MOUSEWHEEL, makeWheelWParam(delta, 0), makeLParam(10, 10)}; }
+
+ViewerState afterInput(std::initializer_list<Input> inputs, ViewerState start = {})
+{
+    gViewerState = start;
+    for (const Input& in : inputs)
+        windowProc(nullptr, in.message, in.wParam, in.lParam);
+    return gViewerState;
+}
+
+TEST(WindowProc, KeysToggleAndStep)
+{
+    struct Case {
+        const char* what;
+        std::vector<Input> inputs;
+        std::uint32_t currentMesh;
+        bool lightOn, normalsOn, exportRequested;
+    };
+    const Case cases[] = {
+        {"Tab steps", {key(WM_KEYDOWN, VK_TAB)}, 1, false, false, false},
+        {"Tab repeats while held", {key(WM_KEYDOWN, VK_TAB), key(WM_KEYDOWN, VK_TAB), key(WM_KEYDOWN, VK_TAB)}, 3, false, false, false},
+        {"1 toggles light", {key(WM_KEYDOWN, '1')}, 0, true, false, false},
+        {"1 twice is off again", {key(WM_KEYDOWN, '1'), key(WM_KEYDOWN, '1')}, 0, false, false, false},
+        {"2 toggles normals", {key(WM_KEYDOWN, '2')}, 0, false, true, false},
+        {"Space asks for an export", {key(WM_KEYDOWN, VK_SPACE), key(WM_KEYDOWN, VK_SPACE)}, 0, false, false, true},
+        {"keypad digits do nothing", {key(WM_KEYDOWN, VK_NUMPAD0 + 1), key(WM_KEYDOWN, VK_NUMPAD0 + 2)}, 0, false, false, false},
+        {"key releases do nothing", {key(WM_KEYUP, VK_TAB), key(WM_KEYUP, '1'), key(WM_KEYUP, VK_SPACE)}, 0, false, false, false},
+        {"characters do nothing", {key(WM_CHAR, '1'), key(WM_CHAR, '\t'), key(WM_CHAR, ' ')}, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        gViewerState = {};
+        for (const Input& in : c.inputs)
+            windowProc(nullptr, in.message, in.wParam, in.lParam);
+        EXPECT_EQ(gViewerState.currentMesh, c.currentMesh) << c.what;
+        EXPECT_EQ(gViewerState.lightOn, c.lightOn) << c.what;
+        EXPECT_EQ(gViewerState.normalsOn, c.normalsOn) << c.what;
+        EXPECT_EQ(gViewerState.exportRequested, c.exportRequested) << c.what;
+    }
+}
+
+TEST(WindowProc, DraggingTurnsOnlyWhileTheLeftButtonIsDown)
+{
+    ViewerState s = afterInput({mouse(WM_LBUTTONDOWN, 100, 100), mouse(WM_MOUSEMOVE, 110, 95)});
+    EXPECT_EQ(s.yaw, -10);
+    EXPECT_EQ(s.pitch, 5);
+    EXPECT_TRUE(s.leftButtonDown);
+
+    s = afterInput({mouse(WM_MOUSEMOVE, 50, 60), mouse(WM_MOUSEMOVE, 70, 20)});
+    EXPECT_EQ(s.yaw, 0);
+    EXPECT_EQ(s.pitch, 0);
+    EXPECT_EQ(s.lastMouseX, 70);
+    EXPECT_EQ(s.lastMouseY, 20);
+
+    // The move's own button flags are not looked at, only the recorded press.
+    s = afterInput({{WM_MOUSEMOVE, MK_LBUTTON, makeLParam(5, 5)}, {WM_MOUSEMOVE, MK_LBUTTON, makeLParam(9, 9)}});
+    EXPECT_EQ(s.yaw, 0);
+
+    // A release ends the drag; a second press of a double click starts none.
+    s = afterInput({mouse(WM_LBUTTONDOWN, 0, 0), mouse(WM_LBUTTONUP, 0, 0), mouse(WM_LBUTTONDBLCLK, 30, 30),
+                    mouse(WM_MOUSEMOVE, 40, 40)});
+    EXPECT_FALSE(s.leftButtonDown);
+    EXPECT_EQ(s.yaw, 0);
+
+    // Positions are unsigned 16-bit values; a release outside the window is never seen.
+    s = afterInput({mouse(WM_LBUTTONDOWN, 0xFFFF, 2), mouse(WM_MOUSEMOVE, 0xFFFE, 1)});
+    EXPECT_EQ(s.lastMouseX, 0xFFFE);
+    EXPECT_EQ(s.yaw, 1);
+    EXPECT_EQ(s.pitch, 1);
+
+    // Right and middle buttons have no function.
+    s = afterInput({mouse(WM_RBUTTONDOWN, 1, 1), mouse(WM_MBUTTONDOWN, 1, 1), mouse(WM_MOUSEMOVE, 90, 90)});
+    EXPECT_FALSE(s.leftButtonDown);
+    EXPECT_EQ(s.yaw, 0);
+}
+
+TEST(WindowProc, WheelMovesTheCameraByWholeNotches)
+{
+    struct Case {
+        int delta;
+        std::int32_t zoom;
+    };
+    for (Case c : {Case{120, -1}, Case{-240, 2}, Case{60, 0}, Case{-119, 0}, Case{-360, 3}, Case{250, -2}})
+        EXPECT_EQ(afterInput({wheel(c.delta)}).zoom, c.zoom) << c.delta;
+}
+
+TEST(FrameLoop, MessagesComeBeforeFramesAndEscapeEndsWithoutAnotherFrame)
+{
+    TempFolder folder; // no Content folder: an empty list
+    resetNullWindows();
+    gViewerState = {};
+    gMeshList.clear();
+    // Queued before the loop starts; they reach the main window once it exists.
+    for (int i = 0; i < 3; ++i)
+        postTestMessage(nullptr, WM_KEYDOWN, VK_TAB, 1);
+    postTestMessage(nullptr, WM_KEYUP, VK_ESCAPE, 1);
+    EXPECT_EQ(runViewer(), 0);
+    EXPECT_EQ(gViewerState.currentMesh, 3u) << "every Tab counted, none folded by a frame";
+    EXPECT_EQ(gViewerState.lightAngle, 0.0f) << "a frame was drawn";
+}
+
+TEST(FrameLoop, ClosingTheWindowEndsTheLoopWithExitCodeZero)
+{
+    TempFolder folder;
+    resetNullWindows();
+    gViewerState = {};
+    gMeshList.clear();
+    postTestMessage(nullptr, WM_CLOSE, 0, 0); // the default procedure destroys the window
+    EXPECT_EQ(runViewer(), 0);
+    EXPECT_EQ(gViewerState.lightAngle, 0.0f);
+}
+
+} // namespace
