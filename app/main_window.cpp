@@ -6,6 +6,8 @@
 #include "platform/win_constants.h"
 #include "render/renderer.h"
 
+#include <cstdio>
+
 using namespace plat;
 
 HWND gMainWindow = nullptr;
@@ -33,8 +35,11 @@ void createMainWindow()
 int runViewer()
 {
     createMainWindow();
-    if (!gMainWindow)
-        return 1; // no window (no display): there is nothing to draw into
+    if (!gMainWindow) {
+        // Without a window (no display) there is nothing to draw into.
+        std::fputs("vantorel: cannot open the main window (is a display available?)\n", stderr);
+        return 1;
+    }
     Msg message;
     message.message = 0;
     setUpScene(gMainWindow);
