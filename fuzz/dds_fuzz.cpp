@@ -1,0 +1,51 @@
+// Fuzz target for the DDS loader and its upload plan: any bytes must load into at most a file's
+// worth of pixels, and every planned level must be exactly its blocks and lie inside them.
+#include "fuzz/fuzz_check.h"
+#include "platform/message_box_capture.h"
+#include "texture/dds.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    plat::capturedMessageBoxes().clear();
+    const std::optional<DdsImage> image = loadDDSTextureFromMemory("Content\\Textures\\fuzz_diffuse.dds", data, size);
+    const auto& boxes = plat::capturedMessageBoxes();
+    for (const plat::CapturedMessageBox& box : boxes) {
+        FUZZ_CHECK(box.caption == "ERROR");
+        FUZZ_CHECK(box.text.size() < 256);
+    }
+    if (!image) {
+        FUZZ_CHECK(boxes.size() == 1); // every refusal says why, once
+        return 0;
+    }
+    FUZZ_CHECK(size >= 128 && std::memcmp(data, "DDS ", 4) == 0);
+    FUZZ_CHECK(image->pixels.size() <= size - 128);
+    FUZZ_CHECK(boxes.size() <= 1);
+
+    const std::uint64_t blockBytes = image->format == kFormatDxt1 ? 8 : 16;
+    const std::vector<DdsLevel> levels = planDdsUpload(*image);
+    FUZZ_CHECK(levels.size() <= 32);
+    FUZZ_CHECK(levels.size() <= static_cast<std::size_t>(std::max(image->numMipMaps, 0)));
+    std::uint64_t offset = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const DdsLevel& level = levels[i];
+        // Each side halves from the header's with a floor of 1, and the level holds exactly the
+        // 4x4 blocks OpenGL reads for that size.
+        const std::int64_t width = std::max<std::int64_t>(1, static_cast<std::int64_t>(image->width) >> i);
+        const std::int64_t height = std::max<std::int64_t>(1, static_cast<std::int64_t>(image->height) >> i);
+        FUZZ_CHECK(level.width == width && level.height == height);
+        const std::uint64_t blocks = static_cast<std::uint64_t>((width + 3) / 4) * static_cast<std::uint64_t>((height + 3) / 4);
+        FUZZ_CHECK(level.size == blocks * blockBytes);
+        FUZZ_CHECK(level.size <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()));
+        FUZZ_CHECK(level.offset == offset);
+        FUZZ_CHECK(level.offset <= image->pixels.size() && level.size <= image->pixels.size() - level.offset);
+        offset += level.size;
+    }
+    return 0;
+}

@@ -1,0 +1,51 @@
+// Fuzz target for the M3 reader and the OBJ writer: any bytes must decode into a mesh whose
+// indices all name existing vertices, and that mesh must format as OBJ text that does too.
+#include "export/obj_writer.h"
+#include "fuzz/fuzz_check.h"
+#include "model/mesh.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Mesh mesh;
+    const M3ReadReport report = readM3GeometryFromMemory(mesh, data, size);
+    FUZZ_CHECK(report.opened);
+    FUZZ_CHECK(report.headerComplete == (size >= 12));
+    FUZZ_CHECK(mesh.vertices.size() == mesh.vertexCount);
+    FUZZ_CHECK(mesh.indices.size() == mesh.indexCount);
+    // Decoded vertices are 32 bytes from at least 36 stored ones, so the file bounds the arrays.
+    FUZZ_CHECK(static_cast<std::uint64_t>(mesh.vertexCount) * 36 <= size);
+    FUZZ_CHECK(static_cast<std::uint64_t>(mesh.indexCount) * 2 <= size);
+    for (std::uint16_t index : mesh.indices)
+        FUZZ_CHECK(index < mesh.vertexCount);
+
+    // The export of that mesh: one v, vt and vn line per vertex, one f line per whole triple,
+    // and no face number above the vertex count.
+    const std::string text = formatObj(mesh, ObjExtras{});
+    std::size_t vLines = 0, fLines = 0;
+    std::size_t lineStart = 0;
+    while (lineStart < text.size()) {
+        std::size_t end = text.find("\r\n", lineStart);
+        FUZZ_CHECK(end != std::string::npos); // every line ends in CR LF
+        if (text.compare(lineStart, 2, "v ") == 0)
+            ++vLines;
+        if (text.compare(lineStart, 2, "f ") == 0) {
+            ++fLines;
+            const char* p = text.c_str() + lineStart + 2;
+            for (int number = 0; number < 9; ++number) {
+                char* after = nullptr;
+                unsigned long value = std::strtoul(p, &after, 10);
+                FUZZ_CHECK(after != p && value >= 1 && value <= mesh.vertexCount);
+                p = after + 1; // past '/', ' ' or the CR
+            }
+        }
+        lineStart = end + 2;
+    }
+    FUZZ_CHECK(vLines == mesh.vertexCount);
+    FUZZ_CHECK(fLines == mesh.indexCount / 3);
+    return 0;
+}

@@ -1,0 +1,16 @@
+# Hardening: the fuzz targets replayed over their seeds and saved findings, hostile content in the
+# real viewer, export faults, memory bounds and valgrind runs.
+
+# The fuzz targets without the fuzzing engine: a main() feeds them files, so they build with any
+# compiler and run under the asan tree's sanitizers.
+add_executable(m3_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/m3_fuzz.cpp ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+target_link_libraries(m3_fuzz_replay PRIVATE vt_export)
+add_executable(dds_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/dds_fuzz.cpp ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+target_link_libraries(dds_fuzz_replay PRIVATE vt_texture vt_msgbox_capture vt_gl_offscreen)
+add_test(NAME hardening.m3_corpus
+         COMMAND m3_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/m3)
+add_test(NAME hardening.dds_corpus
+         COMMAND dds_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/dds)
+
+# The seed corpora's generator; its output is committed under fuzz/corpus/.
+add_executable(vantorel-fuzz-seeds ${CMAKE_SOURCE_DIR}/fuzz/make_seeds.cpp)
