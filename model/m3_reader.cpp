@@ -189,7 +189,8 @@ M3ReadReport readM3GeometryFromMemory(Mesh& mesh, const std::uint8_t* data, std:
     }
     if (haveIndices) {
         mesh.indices.resize(indexElements);
-        if constexpr (std::endian::native == std::endian::little)
+        // An empty list's storage may be null, which memcpy must not be given; the loop copes.
+        if (std::endian::native == std::endian::little && indexElements > 0)
             std::memcpy(mesh.indices.data(), data + indexData, indexElements * 2);
         else
             for (std::uint64_t i = 0; i < indexElements; ++i)
