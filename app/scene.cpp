@@ -12,6 +12,14 @@ plat::HGLRC gRenderingContext = nullptr;
 
 void setUpScene(plat::HWND window)
 {
+    createSceneContext(window);
+    setUpSceneState();
+    scanModelFolder(); // textures need the context, so the models come after it
+    buildOverlayFont(gDeviceContext);
+}
+
+void createSceneContext(plat::HWND window)
+{
     gDeviceContext = plat::getDC(window);
 
     plat::PixelFormatDescriptor format{};
@@ -26,7 +34,10 @@ void setUpScene(plat::HWND window)
 
     gRenderingContext = plat::wglCreateContext(gDeviceContext);
     plat::wglMakeCurrent(gDeviceContext, gRenderingContext);
+}
 
+void setUpSceneState()
+{
     static const GLfloat ambient[] = {0.7f, 0.7f, 0.7f, 1.0f};
     static const GLfloat diffuse[] = {1.0f, 1.0f, 1.0f, 1.0f};
     static const GLfloat position[] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -42,10 +53,8 @@ void setUpScene(plat::HWND window)
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
+    // The viewport is never set: it stays at the surface's size, whatever its shape.
     gluPerspective(45.0f, 800.0f / 600.0f, 0.1f, 100.0f);
-
-    scanModelFolder();
-    buildOverlayFont(gDeviceContext);
 }
 
 void releaseGlContext(plat::HWND window)

@@ -7,7 +7,14 @@
 extern plat::HDC gDeviceContext;
 extern plat::HGLRC gRenderingContext;
 
-// Context, fixed state (light 1, projection), the models with their textures, the overlay font.
+// Context, fixed state (light 1, projection), the models with their textures, the overlay font:
+// createSceneContext, setUpSceneState, scanModelFolder and buildOverlayFont, in that order.
 void setUpScene(plat::HWND window);
+// The window's device context with the viewer's pixel format (double buffer, 16 colour and 16
+// depth bits) and a rendering context made current on it, kept in the two globals above.
+void createSceneContext(plat::HWND window);
+// The fixed state every frame relies on (clear colour, texturing, depth test, smooth shading,
+// light 1) and the 4:3 perspective; leaves the projection stack selected.
+void setUpSceneState();
 // Makes no context current, deletes it and gives the device context back; a second call does nothing.
 void releaseGlContext(plat::HWND window);

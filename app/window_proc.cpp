@@ -5,8 +5,6 @@
 
 using namespace plat;
 
-ViewerState gViewerState;
-
 LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ViewerState& state = gViewerState;

@@ -5,6 +5,7 @@
 //  [X] Export of the current mesh served before it is drawn
 //  [X] Current mesh folded back to 0 when past the end of the list
 //  [X] Mesh name and help lines at fixed raster positions, depth-tested on the z = -1 plane
+//  [X] The same frame with the name alone or no text (thumbnails)
 //  [ ] Frame timing (frames follow each other as fast as they are presented)
 // Owns the GL state it sets each frame; nothing is saved and restored around a frame.
 #include "render/renderer.h"
@@ -19,6 +20,11 @@
 #include <cmath>
 
 void renderFrame()
+{
+    drawFrame(FrameOverlay::NameAndHelp);
+}
+
+void drawFrame(FrameOverlay overlay)
 {
     ViewerState& state = gViewerState;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -56,16 +62,21 @@ void renderFrame()
         glDisable(GL_TEXTURE_2D);
         glTranslatef(0.0f, 0.0f, -1.0f);
         glColor3f(1.0f, 1.0f, 1.0f);
-        glRasterPos2f(-0.5f, 0.35f);
-        printOverlayText("%s", mesh.name.c_str());
-        glRasterPos2f(-0.5f, -0.25f);
-        printOverlayText("Press 'Tab' to switch mesh.");
-        glRasterPos2f(-0.5f, -0.28f);
-        printOverlayText("Press '1' to turn on/off light.");
-        glRasterPos2f(-0.5f, -0.31f);
-        printOverlayText("Press '2' to turn on/off normal.");
-        glRasterPos2f(-0.5f, -0.34f);
-        printOverlayText("Press 'Space' to save mesh as .obj file.");
+        // The overlay's state is set with or without text, so the next frame starts alike.
+        if (overlay != FrameOverlay::None) {
+            glRasterPos2f(-0.5f, 0.35f);
+            printOverlayText("%s", mesh.name.c_str());
+        }
+        if (overlay == FrameOverlay::NameAndHelp) {
+            glRasterPos2f(-0.5f, -0.25f);
+            printOverlayText("Press 'Tab' to switch mesh.");
+            glRasterPos2f(-0.5f, -0.28f);
+            printOverlayText("Press '1' to turn on/off light.");
+            glRasterPos2f(-0.5f, -0.31f);
+            printOverlayText("Press '2' to turn on/off normal.");
+            glRasterPos2f(-0.5f, -0.34f);
+            printOverlayText("Press 'Space' to save mesh as .obj file.");
+        }
     }
 
     plat::swapBuffers(gDeviceContext);
