@@ -1,11 +1,25 @@
 # Window, GL context and font backends of the platform layer, included by the top-level
-# CMakeLists.txt after it has found OpenGL and the pkg-config targets SDL2, FREETYPE, FONTCONFIG, OSMESA.
+# CMakeLists.txt after it has found OpenGL and the pkg-config targets SDL2, FREETYPE, FONTCONFIG, OSMESA
+# (on Linux; a Windows build takes the Win32 backends of the first block instead).
 #
 # vt_window_sdl: a real window and GL context through SDL2 (needs a display at run time).
 # vt_gl_offscreen: GL contexts drawing into memory through OSMesa (no display). Links OSMesa and not
 # libGL: libOSMesa exports the GL entry points itself, and libGL's would dispatch to no context.
 # The two define the same functions: an executable links one of them.
 set(VT_PLATFORM_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+if(WIN32)
+    # vt_window_win32: the real Win32 window and message calls, GDI and WGL through opengl32.dll.
+    # vt_msgbox_win32: MessageBoxA. Neither needs anything but the system's own DLLs.
+    add_library(vt_window_win32 OBJECT
+        ${VT_PLATFORM_DIR}/window_win32.cpp
+        ${VT_PLATFORM_DIR}/gl_wgl.cpp
+    )
+    target_link_libraries(vt_window_win32 PUBLIC opengl32 gdi32 user32)
+    add_library(vt_msgbox_win32 OBJECT ${VT_PLATFORM_DIR}/message_box_win32.cpp)
+    target_link_libraries(vt_msgbox_win32 PUBLIC user32)
+    return()
+endif()
 
 add_library(vt_window_sdl OBJECT
     ${VT_PLATFORM_DIR}/window_sdl.cpp

@@ -1,0 +1,247 @@
+// Files and folders on Windows: the program's backslash paths as they stand, the C runtime's
+// binary file I/O, replacement by MoveFileExA, and the folder search by FindFirstFileA.
+//
+// Implemented features:
+//  [X] Program paths kept with their backslashes; native paths as given (ANSI code page)
+//  [X] Whole-file read of regular files only (a folder or a device such as NUL is refused)
+//  [X] Write to a new temporary file in the target's folder, then MoveFileExA over the target with
+//      MOVEFILE_REPLACE_EXISTING (a plain rename fails when the target exists); a target with
+//      FILE_ATTRIBUTE_READONLY is refused, as a file without write bits is on POSIX
+//  [X] FindFirstFileA/FindNextFileA: every match but "." and "..", sorted without regard to case
+//  [ ] Long paths (\\?\ prefix) and wide-character names (the program's paths are ANSI strings)
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+namespace plat {
+
+FilePath programPath(const std::string& path)
+{
+    return FilePath{path};
+}
+
+FilePath nativePath(const std::string& path)
+{
+    return FilePath{path};
+}
+
+static bool isFolder(const std::string& path)
+{
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
+{
+    out.clear();
+    std::FILE* file = std::fopen(path.native.c_str(), "rb");
+    if (!file) // the C runtime cannot open a folder at all
+        return isFolder(path.native) ? ReadStatus::NotRegularFile : ReadStatus::CannotOpen;
+    struct _stat64 info;
+    if (::_fstat64(::_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+        std::fclose(file);
+        return ReadStatus::NotRegularFile;
+    }
+    std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    if (size > static_cast<std::uint64_t>(PTRDIFF_MAX)) {
+        std::fclose(file);
+        return ReadStatus::TooLarge;
+    }
+    out.resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    while (done < out.size()) {
+        std::size_t got = std::fread(out.data() + done, 1, out.size() - done, file);
+        if (got == 0) {
+            if (std::ferror(file)) {
+                std::fclose(file);
+                out.clear();
+                return ReadStatus::ReadFailed;
+            }
+            break; // the file shrank since the size was taken: keep what it still holds
+        }
+        done += got;
+    }
+    out.resize(done);
+    std::fclose(file);
+    return ReadStatus::Ok;
+}
+
+const char* describeReadStatus(ReadStatus status)
+{
+    switch (status) {
+    case ReadStatus::Ok: return "read";
+    case ReadStatus::CannotOpen: return "cannot be opened";
+    case ReadStatus::NotRegularFile: return "is not a regular file";
+    case ReadStatus::ReadFailed: return "could not be read";
+    case ReadStatus::TooLarge: return "is too large";
+    }
+    return "could not be read";
+}
+
+struct Replacement {
+    std::string target;
+    std::string temporary;
+    int fd = -1;
+    bool failed = false;
+};
+
+Replacement* beginReplacement(const FilePath& path, WriteStatus* status)
+{
+    const std::string& target = path.native;
+    DWORD attributes = ::GetFileAttributesA(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        (attributes & FILE_ATTRIBUTE_READONLY)) {
+        *status = WriteStatus::TargetReadOnly; // a file the user made read-only stays as it is
+        return nullptr;
+    }
+    std::size_t separator = target.find_last_of("\\/:");
+    std::string folder = separator == std::string::npos ? std::string() : target.substr(0, separator + 1);
+    static unsigned counter = 0;
+    Replacement* replacement = new Replacement{target, {}, -1, false};
+    for (int attempt = 0; attempt < 100 && replacement->fd < 0; ++attempt) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, ".vantorel-%lu-%u.tmp", static_cast<unsigned long>(::GetCurrentProcessId()),
+                      counter++);
+        replacement->temporary = folder + suffix;
+        replacement->fd = ::_open(replacement->temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                                  _S_IREAD | _S_IWRITE);
+        if (replacement->fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (replacement->fd < 0) {
+        delete replacement;
+        *status = WriteStatus::CannotCreateTemporary;
+        return nullptr;
+    }
+    *status = WriteStatus::Ok;
+    return replacement;
+}
+
+bool writeReplacement(Replacement* replacement, const void* data, std::size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (!replacement->failed && size > 0) {
+        unsigned piece = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
+        int put = ::_write(replacement->fd, bytes, piece);
+        if (put <= 0) {
+            replacement->failed = true;
+            break;
+        }
+        bytes += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return !replacement->failed;
+}
+
+WriteStatus commitReplacement(Replacement* replacement)
+{
+    if (::_close(replacement->fd) != 0)
+        replacement->failed = true;
+    WriteStatus status = WriteStatus::Ok;
+    if (replacement->failed)
+        status = WriteStatus::WriteFailed;
+    else if (!::MoveFileExA(replacement->temporary.c_str(), replacement->target.c_str(), MOVEFILE_REPLACE_EXISTING))
+        status = WriteStatus::ReplaceFailed;
+    if (status != WriteStatus::Ok)
+        ::DeleteFileA(replacement->temporary.c_str());
+    delete replacement;
+    return status;
+}
+
+void abandonReplacement(Replacement* replacement)
+{
+    ::_close(replacement->fd);
+    ::DeleteFileA(replacement->temporary.c_str());
+    delete replacement;
+}
+
+WriteStatus replaceFileContents(const FilePath& path, const void* data, std::size_t size)
+{
+    WriteStatus status;
+    Replacement* replacement = beginReplacement(path, &status);
+    if (!replacement)
+        return status;
+    writeReplacement(replacement, data, size);
+    return commitReplacement(replacement);
+}
+
+const char* describeWriteStatus(WriteStatus status)
+{
+    switch (status) {
+    case WriteStatus::Ok: return "written";
+    case WriteStatus::CannotCreateTemporary: return "cannot create a file in the output folder";
+    case WriteStatus::WriteFailed: return "write failed (disk full?)";
+    case WriteStatus::TargetReadOnly: return "the existing file is read-only";
+    case WriteStatus::ReplaceFailed: return "cannot replace the existing file";
+    }
+    return "write failed";
+}
+
+struct FindHandle {
+    std::vector<std::string> names;
+    std::size_t next = 0;
+};
+
+static unsigned char foldCase(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// The POSIX backend's order, so both platforms load the same folder in the same order.
+static bool lessIgnoringCase(const std::string& a, const std::string& b)
+{
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char ca = foldCase(static_cast<unsigned char>(a[i]));
+        unsigned char cb = foldCase(static_cast<unsigned char>(b[i]));
+        if (ca != cb)
+            return ca < cb;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+FindHandle* findFirstFile(const std::string& pattern, FindData* out)
+{
+    WIN32_FIND_DATAA entry;
+    HANDLE search = ::FindFirstFileA(pattern.c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return nullptr;
+    FindHandle* handle = new FindHandle;
+    do {
+        const char* name = entry.cFileName;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+            handle->names.emplace_back(name);
+    } while (::FindNextFileA(search, &entry));
+    ::FindClose(search);
+    std::sort(handle->names.begin(), handle->names.end(), lessIgnoringCase);
+    if (!findNextFile(handle, out)) {
+        delete handle;
+        return nullptr;
+    }
+    return handle;
+}
+
+bool findNextFile(FindHandle* handle, FindData* out)
+{
+    if (!handle || handle->next >= handle->names.size())
+        return false;
+    out->fileName = handle->names[handle->next++];
+    return true;
+}
+
+void findClose(FindHandle* handle)
+{
+    delete handle;
+}
+
+} // namespace plat
