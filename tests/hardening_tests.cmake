@@ -14,3 +14,8 @@ add_test(NAME hardening.dds_corpus
 
 # The seed corpora's generator; its output is committed under fuzz/corpus/.
 add_executable(vantorel-fuzz-seeds ${CMAKE_SOURCE_DIR}/fuzz/make_seeds.cpp)
+
+# The real viewer in a hostile content folder, under Xvfb (in the asan tree under the sanitizers).
+add_test(NAME hardening.hostile_e2e
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/hostile_e2e.sh $<TARGET_FILE:vantorel> $<TARGET_FILE:vantorel-make-hostile>)
+set_tests_properties(hardening.hostile_e2e PROPERTIES TIMEOUT 900)
