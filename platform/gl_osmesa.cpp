@@ -7,14 +7,18 @@
 //  [X] Swap: finishes drawing and keeps the buffer as the presented (front) picture
 //  [X] Pixels read back top row first (OSMesa told to keep row 0 at the top)
 //  [X] wglGetProcAddress returns null for entry points the context does not offer
+//  [X] Tests may hide one entry point by name (platform/offscreen_testing.h)
 //  [ ] Window services of window.h (no messages; link window_sdl.cpp for those)
 //  [ ] Separate back buffer: drawing after a swap goes on in the same memory (not needed)
 #include "platform/gl_context.h"
 #include "platform/gl_dc_internal.h"
 #include "platform/offscreen.h"
+#include "platform/offscreen_testing.h"
 
 #include <GL/osmesa.h>
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace plat {
@@ -41,6 +45,7 @@ std::vector<DeviceContext*> deviceContexts;
 std::vector<RenderingContext*> contexts;
 RenderingContext* currentContext = nullptr;
 Window* currentSurface = nullptr;
+std::string hiddenEntryPoint; // a test's pretence that the context lacks this one
 
 template <typename T>
 bool contains(const std::vector<T*>& items, const T* item)
@@ -194,9 +199,16 @@ bool swapBuffers(HDC dc)
     return true;
 }
 
+void hideEntryPointForTests(const char* name)
+{
+    hiddenEntryPoint = name ? name : "";
+}
+
 PROC wglGetProcAddress(const char* name)
 {
     if (!OSMesaGetCurrentContext() || !gl_internal::entryPointOffered(name))
+        return nullptr;
+    if (!hiddenEntryPoint.empty() && std::strcmp(name, hiddenEntryPoint.c_str()) == 0)
         return nullptr;
     return reinterpret_cast<PROC>(OSMesaGetProcAddress(name));
 }
