@@ -1,0 +1,241 @@
+// The model catalogue on an offscreen GL context: what the folder scan finds, in which order,
+// how meshes are named, which texture each looks for, and the messages when textures fail.
+#include "model/catalogue.h"
+#include "platform/message_box_capture.h"
+#include "tests/dds_builder.h"
+#include "tests/gl_test_context.h"
+#include "tests/m3_builder.h"
+#include "tests/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A model of n vertices in a fan of n - 2 triangles, so each file's mesh can be told apart.
+std::vector<std::uint8_t> modelWithVertices(std::uint32_t n)
+{
+    std::vector<M3SourceVertex> vertices(n);
+    std::vector<std::uint16_t> indices;
+    for (std::uint32_t i = 0; i < n; ++i)
+        vertices[i].x = static_cast<float>(i);
+    for (std::uint32_t i = 1; i + 1 < n; ++i)
+        indices.insert(indices.end(), {0, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 1)});
+    return M3File({m3VertexBuffer(vertices, false), m3IndexList(indices)}).build();
+}
+
+void addModel(const std::string& fileName, std::uint32_t vertices)
+{
+    writeBytes(std::filesystem::path("Content/models") / fileName, modelWithVertices(vertices));
+}
+
+void addTexture(const std::string& fileName, const DdsFile& file = soundDdsFile(8, 8, "DXT1", 1))
+{
+    writeBytes(std::filesystem::path("Content/Textures") / fileName, file.build());
+}
+
+std::string cannotLoad(const std::string& texturePath)
+{
+    return "loadDDSTextureFile couldn't find, or failed to load \"" + texturePath + "\"";
+}
+
+std::vector<std::string> meshNames()
+{
+    std::vector<std::string> names;
+    for (const Mesh& mesh : gMeshList)
+        names.push_back(mesh.name);
+    return names;
+}
+
+std::vector<std::string> messageTexts()
+{
+    std::vector<std::string> texts;
+    for (const plat::CapturedMessageBox& box : plat::capturedMessageBoxes()) {
+        EXPECT_EQ(box.caption, "ERROR");
+        texts.push_back(box.text);
+    }
+    return texts;
+}
+
+class Catalogue : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(gl.create());
+        gMeshList.clear(); // program-wide: each test starts from an empty list
+        plat::capturedMessageBoxes().clear();
+    }
+    void TearDown() override
+    {
+        gMeshList.clear();
+        gl.destroy();
+    }
+
+    GlTestContext gl;
+    TempFolder folder;
+};
+
+TEST_F(Catalogue, NoModelsGiveAnEmptyListAndNoMessage)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> files; // created under the working directory
+    } cases[] = {
+        {"no Content folder", {}},
+        {"Content without models", {"Content/Textures/a_diffuse.dds"}},
+        {"empty models folder", {"Content/models/"}},
+        {"only other files", {"Content/models/a.obj", "Content/models/a.m3d", "Content/models/m3", "Content/models/a.m"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder inner;
+        for (const std::string& file : c.files) {
+            if (file.back() == '/')
+                std::filesystem::create_directories(file);
+            else
+                writeBytes(file, {1, 2, 3});
+        }
+        gMeshList.clear();
+        scanModelFolder();
+        EXPECT_TRUE(gMeshList.empty());
+        EXPECT_TRUE(plat::capturedMessageBoxes().empty());
+    }
+}
+
+TEST_F(Catalogue, EachModelBecomesOneMeshWithItsOwnGeometryAndTexture)
+{
+    addModel("c.m3", 5);
+    addModel("a.m3", 3);
+    addModel("b.m3", 4);
+    addTexture("a_diffuse.dds", soundDdsFile(4, 4, "DXT1", 1));
+    addTexture("b_diffuse.dds", soundDdsFile(8, 8, "DXT3", 1));
+    addTexture("c_diffuse.dds", soundDdsFile(16, 16, "DXT5", 1));
+    scanModelFolder();
+    ASSERT_EQ(meshNames(), (std::vector<std::string>{"a.m3", "b.m3", "c.m3"}));
+    const std::uint32_t vertices[] = {3, 4, 5};
+    const GLint widths[] = {4, 8, 16};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(gMeshList[i].name);
+        EXPECT_EQ(gMeshList[i].vertexCount, vertices[i]);
+        EXPECT_EQ(gMeshList[i].indexCount, 3 * (vertices[i] - 2));
+        ASSERT_NE(gMeshList[i].texture, 0u);
+        // The texture is the one named after this model (told apart by its width).
+        glBindTexture(GL_TEXTURE_2D, gMeshList[i].texture);
+        GLint width = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        EXPECT_EQ(width, widths[i]);
+    }
+    EXPECT_NE(gMeshList[0].texture, gMeshList[1].texture);
+    EXPECT_NE(gMeshList[1].texture, gMeshList[2].texture);
+    EXPECT_TRUE(plat::capturedMessageBoxes().empty());
+}
+
+TEST_F(Catalogue, SearchIgnoresCaseSortsWithoutRegardToCaseAndSkipsBackslashNames)
+{
+    for (const char* name : {"ROCK.M3", "zed.m3", "Apple.m3", "b.M3", "v1.2.m3", "back\\slash.m3", "notes.txt", "x.m3d"})
+        addModel(name, 3);
+    for (const char* name : {"ROCK_diffuse.dds", "zed_diffuse.dds", "Apple_diffuse.dds", "b_diffuse.dds", "v1.2_diffuse.dds"})
+        addTexture(name);
+    scanModelFolder();
+    EXPECT_EQ(meshNames(), (std::vector<std::string>{"Apple.m3", "b.M3", "ROCK.M3", "v1.2.m3", "zed.m3"}));
+    // Names are kept as the folder gives them; the texture name drops the last three characters.
+    for (const Mesh& mesh : gMeshList) {
+        SCOPED_TRACE(mesh.name);
+        EXPECT_NE(mesh.texture, 0u);
+        EXPECT_EQ(mesh.vertexCount, 3u);
+    }
+    EXPECT_TRUE(plat::capturedMessageBoxes().empty());
+}
+
+TEST_F(Catalogue, AModelNamedOnlyBySuffixLooksForUnderscoreDiffuse)
+{
+    addModel(".m3", 3);
+    scanModelFolder();
+    ASSERT_EQ(meshNames(), (std::vector<std::string>{".m3"}));
+    EXPECT_EQ(gMeshList[0].vertexCount, 3u);
+    EXPECT_EQ(gMeshList[0].texture, 0u);
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{cannotLoad("Content\\Textures\\_diffuse.dds")}));
+
+    // With that texture present the same model gets it.
+    gMeshList.clear();
+    plat::capturedMessageBoxes().clear();
+    addTexture("_diffuse.dds");
+    scanModelFolder();
+    ASSERT_EQ(gMeshList.size(), 1u);
+    EXPECT_NE(gMeshList[0].texture, 0u);
+    EXPECT_TRUE(plat::capturedMessageBoxes().empty());
+}
+
+TEST_F(Catalogue, AModelWithoutTextureStaysAfterOneMessage)
+{
+    addModel("a.m3", 4);
+    scanModelFolder();
+    ASSERT_EQ(gMeshList.size(), 1u);
+    EXPECT_EQ(gMeshList[0].name, "a.m3");
+    EXPECT_EQ(gMeshList[0].vertexCount, 4u);
+    EXPECT_EQ(gMeshList[0].texture, 0u);
+    ASSERT_EQ(plat::capturedMessageBoxes().size(), 1u);
+    const plat::CapturedMessageBox& box = plat::capturedMessageBoxes()[0];
+    EXPECT_EQ(box.text, cannotLoad("Content\\Textures\\a_diffuse.dds"));
+    EXPECT_EQ(box.caption, "ERROR");
+    EXPECT_EQ(box.type, 0x30u);
+    EXPECT_FALSE(box.hadOwner);
+}
+
+TEST_F(Catalogue, AFolderNamedLikeAModelGivesAnEmptyMesh)
+{
+    std::filesystem::create_directories("Content/models/x.m3");
+    addTexture("x_diffuse.dds");
+    scanModelFolder();
+    ASSERT_EQ(meshNames(), (std::vector<std::string>{"x.m3"}));
+    EXPECT_EQ(gMeshList[0].vertexCount, 0u);
+    EXPECT_EQ(gMeshList[0].indexCount, 0u);
+    EXPECT_TRUE(gMeshList[0].vertices.empty());
+    EXPECT_TRUE(gMeshList[0].indices.empty());
+    EXPECT_NE(gMeshList[0].texture, 0u);
+    EXPECT_TRUE(plat::capturedMessageBoxes().empty());
+}
+
+TEST_F(Catalogue, EachFailingTextureGetsOneMessageAndLoadingGoesOn)
+{
+    DdsFile notDds = soundDdsFile(8, 8, "DXT1", 1);
+    notDds.magic = "JUNK";
+    DdsFile notDxt = soundDdsFile(8, 8, "DXT1", 1);
+    notDxt.fourCC = "BC7 ";
+    DdsFile zeroLinear = soundDdsFile(8, 8, "DXT1", 1);
+    zeroLinear.linearSizeOverride = 0;
+    addModel("1-good.m3", 3);
+    addModel("2-missing.m3", 4);
+    addModel("3-notdds.m3", 5);
+    addModel("4-good.m3", 6);
+    addModel("5-notdxt.m3", 7);
+    addModel("6-zerolinear.m3", 8);
+    addTexture("1-good_diffuse.dds");
+    addTexture("3-notdds_diffuse.dds", notDds);
+    addTexture("4-good_diffuse.dds");
+    addTexture("5-notdxt_diffuse.dds", notDxt);
+    addTexture("6-zerolinear_diffuse.dds", zeroLinear);
+    scanModelFolder();
+    ASSERT_EQ(gMeshList.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(gMeshList[i].vertexCount, i + 3) << gMeshList[i].name;
+    EXPECT_NE(gMeshList[0].texture, 0u);
+    EXPECT_EQ(gMeshList[1].texture, 0u);
+    EXPECT_EQ(gMeshList[2].texture, 0u);
+    EXPECT_NE(gMeshList[3].texture, 0u);
+    EXPECT_EQ(gMeshList[4].texture, 0u);
+    EXPECT_NE(gMeshList[5].texture, 0u); // a zero linear size still makes a texture, with no level
+    EXPECT_EQ(messageTexts(),
+              (std::vector<std::string>{
+                  cannotLoad("Content\\Textures\\2-missing_diffuse.dds"),
+                  "The file \"Content\\Textures\\3-notdds_diffuse.dds\" doesn't appear to be a valid .dds file!",
+                  "The file \"Content\\Textures\\5-notdxt_diffuse.dds\" doesn't appear to be compressed using DXT1, "
+                  "DXT3, or DXT5!",
+                  "dwLinearSize is 0!",
+              }));
+}
+
+} // namespace
