@@ -5,7 +5,7 @@ VANTOREL_PACKAGES_BUILD="cmake ninja-build g++ clang libgtest-dev libbenchmark-d
 libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libfreetype-dev libfontconfig-dev libosmesa6-dev libstb-dev
 fonts-liberation"
 VANTOREL_PACKAGES_DISPLAY="xvfb xfonts-base xdotool x11-utils imagemagick"
-VANTOREL_PACKAGES_TEST="libclang-rt-14-dev valgrind"
+VANTOREL_PACKAGES_TEST="libclang-rt-14-dev valgrind libnvtt-bin"
 
 ensure_packages() {
     local missing=()
