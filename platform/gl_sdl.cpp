@@ -151,9 +151,15 @@ HGLRC wglCreateContext(HDC dc)
     applyAttributes(dc->format);
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-    SDL_GLContext sdl = SDL_GL_CreateContext(window); // makes it current, which WGL does not
-    if (!sdl)
+    // SDL unloads the GL library with its last GL window; a context outlives its window (the close
+    // box destroys the window before the context is deleted), so each context holds the library.
+    if (SDL_GL_LoadLibrary(nullptr) != 0)
         return nullptr;
+    SDL_GLContext sdl = SDL_GL_CreateContext(window); // makes it current, which WGL does not
+    if (!sdl) {
+        SDL_GL_UnloadLibrary();
+        return nullptr;
+    }
     SDL_GL_MakeCurrent(previousContext ? previousWindow : nullptr, previousContext);
     auto* context = new RenderingContext;
     context->sdl = sdl;
@@ -182,6 +188,7 @@ bool wglDeleteContext(HGLRC context)
     if (SDL_GL_GetCurrentContext() == context->sdl)
         SDL_GL_MakeCurrent(nullptr, nullptr);
     SDL_GL_DeleteContext(context->sdl);
+    SDL_GL_UnloadLibrary();
     contexts.erase(std::find(contexts.begin(), contexts.end(), context));
     delete context;
     return true;
