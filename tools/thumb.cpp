@@ -1,0 +1,346 @@
+// vantorel-thumb: PNG pictures of M3 models as the viewer's first frame shows them, drawn offscreen.
+#include "app/scene.h"
+#include "app/viewer_state.h"
+#include "model/catalogue.h"
+#include "model/mesh.h"
+#include "platform/files.h"
+#include "platform/message_box_capture.h"
+#include "platform/offscreen.h"
+#include "render/overlay.h"
+#include "render/renderer.h"
+#include "texture/dds.h"
+
+#include <GL/gl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+const char kUsage[] =
+    "Usage: vantorel-thumb [options] FILE.m3...\n"
+    "Draws each model as the viewer's first frame shows it, without a window or a display,\n"
+    "and writes DIR/NAME.png (NAME is the file name without its last three characters).\n"
+    "\n"
+    "  -o DIR        write the pictures into DIR, made if missing (default: the current folder)\n"
+    "  --size WxH    picture size in pixels (default 800x600, the viewer's window)\n"
+    "  --yaw DEG     turn the model about its vertical axis, whole degrees (default 0)\n"
+    "  --pitch DEG   tilt the model towards or away from the viewer, whole degrees (default 0)\n"
+    "  --zoom N      camera distance in mouse-wheel notches, larger is farther (default 0)\n"
+    "  --light       light on, as the viewer's '1' key\n"
+    "  --normals     vertex normals as blue lines, as the viewer's '2' key\n"
+    "  --label       write the model's file name where the viewer writes it, in its font\n"
+    "  --verbose     one line per picture on standard error\n"
+    "  -h, --help    show this help and exit\n"
+    "  --version     show the version and exit\n"
+    "\n"
+    "The texture is ../Textures/NAME_diffuse.dds beside the model's folder, the file the viewer\n"
+    "takes for a model in Content/models/. A model whose texture is missing or damaged is drawn\n"
+    "without it, as the viewer draws it, and the texture's problem is reported.\n"
+    "The view is the viewer's 4:3 perspective at any size: a picture of another shape shows the\n"
+    "same view stretched to fill it, and the label keeps its 18-pixel letters.\n"
+    "Progress (done/total) is shown on standard error when it is a terminal.\n"
+    "The exit status is 1 if any picture could not be made, 2 for a usage error.\n";
+
+constexpr int kMostSide = 16384; // what the offscreen surface accepts
+
+struct Options {
+    std::string outputFolder = ".";
+    int width = 800;
+    int height = 600;
+    std::int32_t yaw = 0;
+    std::int32_t pitch = 0;
+    std::int32_t zoom = 0;
+    bool light = false;
+    bool normals = false;
+    bool label = false;
+    bool verbose = false;
+    std::vector<std::string> inputs;
+};
+
+bool gShowProgress = false; // a done/total count stands on the last line of the terminal
+
+// Every message starts on a clean line, so it does not run into the progress count.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void report(const char* format, ...)
+{
+    if (gShowProgress)
+        std::fputs("\r\033[K", stderr);
+    std::fputs("vantorel-thumb: ", stderr);
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    std::fputc('\n', stderr);
+}
+
+bool parseInt(const std::string& text, std::int32_t& out)
+{
+    const char* end = text.data() + text.size();
+    auto [at, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && at == end && !text.empty();
+}
+
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    const std::size_t x = text.find_first_of("xX");
+    std::int32_t w = 0, h = 0;
+    if (x == std::string::npos || !parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h))
+        return false;
+    if (w < 1 || h < 1 || w > kMostSide || h > kMostSide)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+// 0: go on; otherwise the exit status (after help, version or a usage error).
+int parseOptions(int argc, char** argv, Options& options)
+{
+    bool optionsDone = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (optionsDone || arg.size() < 2 || arg[0] != '-') {
+            options.inputs.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsDone = true;
+        } else if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return -1;
+        } else if (arg == "--version") {
+            std::printf("vantorel-thumb %s\n", VANTOREL_VERSION);
+            return -1;
+        } else if (arg == "--light") {
+            options.light = true;
+        } else if (arg == "--normals") {
+            options.normals = true;
+        } else if (arg == "--label") {
+            options.label = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
+        } else if (arg == "-o" || arg == "--size" || arg == "--yaw" || arg == "--pitch" || arg == "--zoom") {
+            if (i + 1 >= argc) {
+                report("%s needs a value", arg.c_str());
+                return 2;
+            }
+            const std::string value = argv[++i];
+            bool good = true;
+            if (arg == "-o")
+                options.outputFolder = value;
+            else if (arg == "--size")
+                good = parseSize(value, options.width, options.height);
+            else
+                good = parseInt(value, arg == "--yaw" ? options.yaw : arg == "--pitch" ? options.pitch : options.zoom);
+            if (!good) {
+                report("%s %s: %s", arg.c_str(), value.c_str(),
+                       arg == "--size" ? "wants WIDTHxHEIGHT, each from 1 to 16384" : "wants a whole number");
+                return 2;
+            }
+        } else {
+            report("unknown option %s", arg.c_str());
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if (options.inputs.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    return 0;
+}
+
+// The last path component of a command-line path.
+std::string baseName(const std::string& path)
+{
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where the viewer finds the texture of a model in Content\models\: Content\Textures\ beside it.
+std::string texturePath(const std::string& input, const std::string& name)
+{
+    std::filesystem::path folder = std::filesystem::path(input).parent_path();
+    if (folder.empty())
+        folder = ".";
+    return (folder / ".." / "Textures" / (name + "_diffuse.dds")).lexically_normal().string();
+}
+
+// The drawing as an RGB PNG file in memory; rgba holds width x height pixels, top row first.
+bool encodePng(const std::vector<std::uint8_t>& rgba, int width, int height, std::vector<std::uint8_t>& out)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    image.flags = PNG_IMAGE_FLAG_FAST; // a quicker zlib setting; thumbnails are mostly flat colour
+    // The drawing is opaque (cleared with alpha 1), so its alpha bytes are dropped.
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+    for (std::size_t p = 0, n = rgb.size() / 3; p < n; ++p) {
+        rgb[3 * p] = rgba[4 * p];
+        rgb[3 * p + 1] = rgba[4 * p + 1];
+        rgb[3 * p + 2] = rgba[4 * p + 2];
+    }
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    out.resize(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    out.resize(size);
+    return true;
+}
+
+// The boxes the texture loader showed for this model, as lines naming the model.
+void reportTextureProblems(const std::string& input, const Mesh& mesh)
+{
+    for (const plat::CapturedMessageBox& box : plat::capturedMessageBoxes())
+        report("%s: %s", input.c_str(), box.text.c_str());
+    if (!mesh.texture)
+        report("%s: drawn without a texture", input.c_str());
+    plat::capturedMessageBoxes().clear();
+}
+
+// Reads, draws and writes one model; false (with the reason reported) when no picture was made.
+bool thumbnailOne(const std::string& input, const Options& options, plat::HWND window,
+                  std::set<std::string>& outputs)
+{
+    std::vector<std::uint8_t> bytes;
+    plat::ReadStatus read = plat::readWholeFile(plat::nativePath(input), bytes);
+    if (read != plat::ReadStatus::Ok) {
+        report("%s: %s", input.c_str(), plat::describeReadStatus(read));
+        return false;
+    }
+    const std::string fileName = baseName(input);
+    const std::string name = nameWithoutSuffix(fileName);
+    if (name.empty()) {
+        report("%s: the name is too short to drop a three-character suffix from", input.c_str());
+        return false;
+    }
+    const std::string output = options.outputFolder + "/" + name + ".png";
+    if (!outputs.insert(output).second) {
+        report("%s: %s was already written for an earlier file", input.c_str(), output.c_str());
+        return false;
+    }
+
+    // The list holds this one mesh while it is drawn, as the viewer's list holds its meshes.
+    gMeshList.clear();
+    Mesh& mesh = gMeshList.emplace_back();
+    mesh.name = fileName;
+    M3ReadReport readReport = readM3GeometryFromMemory(mesh, bytes.data(), bytes.size());
+    bytes = {};
+    if (const char* problem = readReport.problem()) {
+        report("%s: damaged model: %s", input.c_str(), problem);
+        gMeshList.clear();
+        return false;
+    }
+
+    // Every model starts from the state set-up left, as the viewer's first frame does: the
+    // previous picture's matrices, colour, enables and bindings are put back afterwards.
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glMatrixMode(GL_PROJECTION);
+
+    const std::string texture = texturePath(input, name);
+    plat::capturedMessageBoxes().clear();
+    if (texture.find('\\') != std::string::npos)
+        report("%s: the texture's path %s holds a backslash, which the loader reads as a folder separator",
+               input.c_str(), texture.c_str());
+    else
+        uploadDdsTexture(texture, mesh);
+    reportTextureProblems(input, mesh);
+
+    gViewerState = ViewerState{};
+    gViewerState.yaw = options.yaw;
+    gViewerState.pitch = options.pitch;
+    gViewerState.zoom = options.zoom;
+    gViewerState.lightOn = options.light;
+    gViewerState.normalsOn = options.normals;
+    drawFrame(options.label ? FrameOverlay::NameOnly : FrameOverlay::None);
+    const std::vector<std::uint8_t> pixels = plat::readOffscreenPixels(window);
+
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopClientAttrib();
+    glPopAttrib();
+    // Released now, so a long folder holds one model's mesh and texture at a time.
+    const GLuint textureName = mesh.texture;
+    glDeleteTextures(1, &textureName);
+    gMeshList.clear();
+
+    std::vector<std::uint8_t> png;
+    if (pixels.size() != static_cast<std::size_t>(options.width) * options.height * 4 ||
+        !encodePng(pixels, options.width, options.height, png)) {
+        report("%s: the picture could not be encoded as PNG", input.c_str());
+        return false;
+    }
+    plat::WriteStatus written = plat::replaceFileContents(plat::nativePath(output), png.data(), png.size());
+    if (written != plat::WriteStatus::Ok) {
+        report("%s: %s", output.c_str(), plat::describeWriteStatus(written));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (int status = parseOptions(argc, argv, options))
+        return status < 0 ? 0 : status;
+
+    std::error_code error;
+    std::filesystem::create_directories(options.outputFolder, error);
+    if (error) {
+        report("%s: the folder cannot be made: %s", options.outputFolder.c_str(), error.message().c_str());
+        return 1;
+    }
+    plat::HWND window = plat::createOffscreenWindow(options.width, options.height);
+    if (window)
+        createSceneContext(window);
+    if (!gRenderingContext) {
+        report("no OpenGL context for a %d x %d picture", options.width, options.height);
+        releaseGlContext(window);
+        plat::destroyOffscreenWindow(window);
+        return 1;
+    }
+    setUpSceneState();
+    if (options.label)
+        buildOverlayFont(gDeviceContext);
+
+    gShowProgress = !options.verbose && ::isatty(STDERR_FILENO);
+    const std::size_t total = options.inputs.size();
+    std::set<std::string> outputs;
+    bool allMade = true;
+    for (std::size_t i = 0; i < total; ++i) {
+        const bool made = thumbnailOne(options.inputs[i], options, window, outputs);
+        allMade = made && allMade;
+        if (options.verbose && made)
+            std::fprintf(stderr, "%zu/%zu %s -> %s/%s.png\n", i + 1, total, options.inputs[i].c_str(),
+                         options.outputFolder.c_str(), nameWithoutSuffix(baseName(options.inputs[i])).c_str());
+        if (gShowProgress)
+            std::fprintf(stderr, "\r%zu/%zu", i + 1, total);
+    }
+    if (gShowProgress)
+        std::fputc('\n', stderr);
+
+    releaseGlContext(window);
+    plat::destroyOffscreenWindow(window);
+    return allMade ? 0 : 1;
+}
