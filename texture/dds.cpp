@@ -1,10 +1,9 @@
 // The DDS loader. Reads the magic, the header and the data block, checking each length against
-// the file; sizes are computed in 64 bits, and no buffer is larger than the file can fill.
+// the file; sizes are computed in 64 bits, and no buffer is larger than the file can fill. Calls
+// no GL function (the upload is in texture/dds_upload.cpp), so tools can link it without GL.
 #include "texture/dds.h"
 
-#include "model/mesh.h"
 #include "platform/files.h"
-#include "platform/gl_context.h"
 #include "platform/message_box.h"
 
 #include <GL/gl.h>
@@ -39,9 +38,6 @@ std::uint32_t readU32(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
-
-using CompressedTexImage2D = void (*)(GLenum target, GLint level, GLenum format, GLsizei width, GLsizei height,
-                                      GLint border, GLsizei imageSize, const void* data);
 
 } // namespace
 
@@ -122,27 +118,4 @@ std::vector<DdsLevel> planDdsUpload(const DdsImage& image)
         h /= 2;
     }
     return levels;
-}
-
-void uploadDdsTexture(const std::string& path, Mesh& mesh)
-{
-    std::optional<DdsImage> image = loadDDSTextureFile(path);
-    if (!image)
-        return;
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    mesh.texture = name;
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const std::vector<DdsLevel> levels = planDdsUpload(*image);
-    for (std::size_t level = 0; level < levels.size(); ++level) {
-        // Looked up for every level, as the context may not offer compressed textures at all.
-        auto upload = reinterpret_cast<CompressedTexImage2D>(plat::wglGetProcAddress("glCompressedTexImage2DARB"));
-        if (!upload)
-            break;
-        const DdsLevel& l = levels[level];
-        upload(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLenum>(image->format), l.width, l.height, 0,
-               static_cast<GLsizei>(l.size), image->pixels.data() + l.offset);
-    }
 }
