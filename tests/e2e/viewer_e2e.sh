@@ -1,0 +1,457 @@
+#!/usr/bin/env bash
+# End-to-end test of the viewer as a person uses it: the real program on a display of its own
+# (Xvfb), driven with xdotool, judged by screenshots (ImageMagick) and by the files it writes.
+# Usage: viewer_e2e.sh VIEWER CONVERTER MAKE-SAMPLES SEND-CLOSE-REQUEST
+set -euo pipefail
+
+if [ $# -ne 4 ]; then
+    echo "Usage: $0 VIEWER CONVERTER MAKE-SAMPLES SEND-CLOSE-REQUEST" >&2
+    exit 2
+fi
+viewer=$(realpath "$1")
+converter=$(realpath "$2")
+make_samples=$(realpath "$3")
+send_close=$(realpath "$4")
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in Xvfb xdotool xwininfo import convert compare cmp timeout; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAIL: $tool is missing (see VANTOREL_PACKAGES_DISPLAY in scripts/packages.sh)" >&2
+        exit 1
+    fi
+done
+
+# Under the sanitizer build every finding ends the program with a non-zero code, which the exit
+# checks below see; leaks of the X, D-Bus and font libraries are suppressed (see the file).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$here/lsan_suppressions.txt:print_suppressions=0"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-e2e.XXXXXX")
+xvfb_pid=""
+viewer_pid=""
+viewer_log=""
+started=$SECONDS
+
+# Ends a viewer still running. SIGKILL, because a viewer inside a message box ignores SIGTERM;
+# SDL shows the box from a forked child, which is ended first.
+stop_viewer() {
+    local child
+    for child in $(ps -o pid= --ppid "$viewer_pid" 2>/dev/null); do
+        kill -KILL "$child" 2>/dev/null || true
+    done
+    kill -KILL "$viewer_pid" 2>/dev/null || true
+    wait "$viewer_pid" 2>/dev/null || true
+    viewer_pid=""
+}
+
+cleanup() {
+    local status=$?
+    [ -z "$viewer_pid" ] || stop_viewer
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    if [ "$status" -eq 0 ]; then
+        rm -rf "$work"
+    else
+        echo "Screenshots and logs are kept in $work" >&2
+    fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -z "$xvfb_pid" ] || import -window root "$work/at-failure.png" 2>/dev/null || true
+    if [ -n "$viewer_log" ] && [ -s "$work/$viewer_log.err" ]; then
+        echo "--- last lines of the viewer's standard error ($work/$viewer_log.err):" >&2
+        tail -n 30 "$work/$viewer_log.err" >&2
+    fi
+    exit 1
+}
+
+pass() {
+    printf 'ok   %3d s  %s\n' $((SECONDS - started)) "$*"
+}
+
+# ---- Display -------------------------------------------------------------------------------
+
+# Starts Xvfb on the first free display number of a run of them, starting at a random one so that
+# tests running side by side rarely meet; the lock file proves that the server answering is ours.
+start_xvfb() {
+    local first=$((100 + RANDOM % 400)) n
+    for n in $(seq "$first" $((first + 19))); do
+        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
+            continue
+        fi
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 50); do
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            if DISPLAY=":$n" xwininfo -root >/dev/null 2>&1 &&
+                [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ]; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    done
+    fail "Xvfb did not start on any display from :$first to :$((first + 19)) (see $work/xvfb.log)"
+}
+
+# ---- The viewer process --------------------------------------------------------------------
+
+start_viewer() { # content folder, log name
+    viewer_log=$2
+    (cd "$1" && exec "$viewer") >"$work/$2.out" 2>"$work/$2.err" &
+    viewer_pid=$!
+}
+
+viewer_alive() {
+    [ -n "$viewer_pid" ] && kill -0 "$viewer_pid" 2>/dev/null
+}
+
+# Waits for the viewer to end and checks that it ended with exit code 0.
+expect_exit_zero() { # what ended it
+    local code=0
+    for _ in $(seq 150); do
+        viewer_alive || break
+        sleep 0.1
+    done
+    viewer_alive && fail "$1: the viewer is still running 15 s later"
+    wait "$viewer_pid" || code=$?
+    viewer_pid=""
+    [ "$code" -eq 0 ] || fail "$1: the viewer ended with exit code $code, not 0"
+    if grep -qE 'Sanitizer|runtime error:' "$work/$viewer_log.err"; then
+        fail "$1: the sanitizers reported a finding"
+    fi
+    pass "$1 ends the viewer with exit code 0"
+}
+
+# The one top-level window with exactly this title (xdotool cannot read the message box's UTF-8
+# title, so the window tree is read instead); empty when there is none.
+window_titled() {
+    xwininfo -root -children | awk -v title="\"$1\":" '$2 == title { print $1 }'
+}
+
+# Waits for the viewer's main window and checks its title, position and size.
+find_main_window() {
+    local found
+    found=$(timeout 20 xdotool search --sync --name '^Vantorel$' 2>/dev/null) ||
+        fail "no window titled \"Vantorel\" appeared within 20 s"
+    [ "$(echo "$found" | wc -l)" -eq 1 ] || fail "more than one window is titled \"Vantorel\": $found"
+    window=$found
+    local info x y width height state
+    info=$(xwininfo -id "$window")
+    x=$(echo "$info" | awk '/Absolute upper-left X:/ { print $4 }')
+    y=$(echo "$info" | awk '/Absolute upper-left Y:/ { print $4 }')
+    width=$(echo "$info" | awk '/^ *Width:/ { print $2 }')
+    height=$(echo "$info" | awk '/^ *Height:/ { print $2 }')
+    state=$(echo "$info" | awk '/Map State:/ { print $3 }')
+    [ "$width x $height at $x,$y" = "800 x 600 at 0,0" ] ||
+        fail "the main window is $width x $height at $x,$y, not 800 x 600 at 0,0"
+    [ "$state" = IsViewable ] || fail "the main window is not shown (map state $state)"
+}
+
+focus_main_window() {
+    xdotool windowfocus --sync "$window"
+}
+
+# ---- Screenshots -----------------------------------------------------------------------------
+# The window sits at (0, 0) with no frame, so screen and window coordinates are the same.
+
+shot() { # name
+    viewer_alive || fail "the viewer has ended unexpectedly"
+    import -window root "$work/$1.png"
+}
+
+# Number of differing pixels between two shots, optionally inside one region.
+difference() { # shot, shot, [region]
+    local value
+    value=$(compare -metric AE ${3:+-extract "$3"} "$work/$1.png" "$work/$2.png" null: 2>&1) || true
+    [[ "$value" =~ ^[0-9.e+]+$ ]] || fail "compare could not compare $1 and $2: $value"
+    awk -v v="$value" 'BEGIN { printf "%d\n", v }'
+}
+
+# Number of pixels of a region whose colour (r, g, b) satisfies an awk condition; near(R, G, B, T)
+# holds for colours within T of (R, G, B) in every channel.
+pixels() { # shot, region, condition
+    convert "$work/$1.png" -crop "$2" +repage -format %c histogram:info:- | awk '
+        function distance(a, b) { return a > b ? a - b : b - a }
+        function near(R, G, B, T) { return distance(r, R) <= T && distance(g, G) <= T && distance(b, B) <= T }
+        match($0, /\([0-9]+,[0-9]+,[0-9]+/) {
+            split(substr($0, RSTART + 1, RLENGTH - 1), c, ",")
+            r = c[1]; g = c[2]; b = c[3]
+            if ('"$3"') total += $1
+        }
+        END { print total + 0 }'
+}
+
+# Mean brightness (0 to 255) of a region.
+brightness() { # shot, region
+    convert "$work/$1.png" -crop "$2" +repage -colorspace gray -format '%[fx:int(mean * 255 + 0.5)]' info:
+}
+
+# Lines of white text in a region: runs of pixel rows holding white, apart by 3 rows or more.
+text_lines() { # shot, region
+    convert "$work/$1.png" -crop "$2" +repage txt:- | awk '
+        /#FFFFFF/ { split($1, at, /[,:]/); rows[at[2] + 0] = 1 }
+        END {
+            lines = 0; last = -10
+            for (y = 0; y < 2000; ++y)
+                if (y in rows) { if (y - last >= 3) ++lines; last = y }
+            print lines
+        }'
+}
+
+# Takes shots until two in a row are the same, so that frames still on their way have landed.
+settle() { # shot
+    for _ in $(seq 40); do
+        sleep 0.1
+        shot "$1.next"
+        if [ "$(difference "$1" "$1.next")" -eq 0 ]; then
+            rm -f "$work/$1.next.png"
+            return 0
+        fi
+        mv "$work/$1.next.png" "$work/$1.png"
+    done
+    fail "$1: the picture did not hold still for 4 s"
+}
+
+# Takes shots until one differs from ref; then, unless the scene is animated, until it holds still.
+shot_changed() { # shot, ref, what, [animated]
+    for _ in $(seq 100); do
+        shot "$1"
+        [ "$(difference "$1" "$2")" -gt 0 ] && break
+        sleep 0.1
+    done
+    [ "$(difference "$1" "$2")" -gt 0 ] || fail "$3: the picture did not change within 10 s (compare $1.png with $2.png)"
+    [ -n "${4:-}" ] || settle "$1"
+}
+
+# Takes shots until one is the same as ref (at most tolerance pixels differ).
+shot_same() { # shot, ref, what, [tolerance]
+    local tolerance=${4:-0}
+    for _ in $(seq 100); do
+        shot "$1"
+        [ "$(difference "$1" "$2")" -le "$tolerance" ] && return 0
+        sleep 0.1
+    done
+    fail "$3: the picture did not come back to $2.png within 10 s ($(difference "$1" "$2") pixels differ in $1.png)"
+}
+
+# The server takes the faked events in order, so no waits are needed between them (a synced
+# move to where the pointer already is would wait for a motion that never comes).
+drag() { # from x, from y, to x, to y: a left-button drag inside the window
+    xdotool mousemove "$1" "$2" mousedown 1 mousemove "$3" "$4" mouseup 1
+}
+
+# Regions of the 800 x 600 window.
+readonly whole=800x600+0+0
+readonly name_region=400x80+0+0
+readonly help_region=300x170+0+430  # left of where the first model stands
+readonly middle=240x240+280+330     # where the models stand (below the middle: the eye looks down on them)
+
+# The sample textures' colours, as make-samples draws them (DXT1 moves them by a few levels).
+readonly cube_cream='near(232, 226, 208, 8)'
+readonly cube_slate='near(70, 92, 136, 8)'
+readonly pure_white='r == 255 && g == 255 && b == 255'
+readonly pure_blue='r == 0 && g == 0 && b == 255'
+readonly lit='r + g + b > 60'
+
+# ---- Content -------------------------------------------------------------------------------
+
+start_xvfb
+echo "Xvfb on $DISPLAY, work folder $work"
+
+"$make_samples" "$work/samples" >"$work/make-samples.log" 2>&1 || fail "vantorel-make-samples failed (see $work/make-samples.log)"
+for model in cube sphere torus36 heavy; do
+    [ -f "$work/samples/Content/models/$model.m3" ] || fail "the sample folder has no $model.m3"
+done
+# The second folder lacks the sphere's texture; the heavy model is left out to start quickly.
+cp -r "$work/samples" "$work/missing"
+rm "$work/missing/Content/Textures/sphere_diffuse.dds" "$work/missing/Content/models/heavy.m3" \
+    "$work/missing/Content/Textures/heavy_diffuse.dds"
+
+# ---- Sample folder: the first frame ----------------------------------------------------------
+
+start_viewer "$work/samples" viewer
+find_main_window
+pass "the main window is titled Vantorel, 800 x 600 at 0,0"
+[ -z "$(window_titled ERROR)" ] || fail "a message box came up although every texture is there"
+
+for _ in $(seq 200); do
+    shot start
+    [ "$(text_lines start "$name_region")" -ge 1 ] && break
+    sleep 0.1
+done
+settle start
+[ "$(text_lines start "$name_region")" -eq 1 ] || fail "no single line of white text (the model's name) at the top left (start.png)"
+[ "$(text_lines start "$help_region")" -eq 4 ] ||
+    fail "$(text_lines start "$help_region") lines of white text at the bottom left instead of the 4 help lines (start.png)"
+pass "the first frame shows the name at the top left and four help lines at the bottom left"
+
+cream=$(pixels start "$middle" "$cube_cream")
+slate=$(pixels start "$middle" "$cube_slate")
+[ "$cream" -gt 3000 ] && [ "$slate" -gt 3000 ] ||
+    fail "the cube's texture colours are missing in the middle ($cream cream, $slate slate pixels in start.png)"
+pass "the first model (cube.m3) shows its texture unlit ($cream cream, $slate slate pixels)"
+
+[ "$(pixels start "$whole" "$pure_blue")" -eq 0 ] || fail "blue pixels before the normals were turned on (start.png)"
+
+focus_main_window
+
+# ---- Dragging: 1 pixel is 1 degree -----------------------------------------------------------
+
+drag 200 300 230 320
+shot_changed dragged start "a drag of (30, 20) pixels"
+drag 230 320 200 300
+shot_same start-again start "dragging back by (-30, -20) pixels"
+pass "a drag turns the model and dragging back restores the view"
+
+drag 40 300 220 300
+shot_changed half-turn start "a drag of 180 pixels"
+half=$(difference half-turn start)
+# Another 180 pixels make a whole turn: the same view, but for rounding at a few edge pixels.
+drag 220 300 400 300
+shot_same full-turn start "a drag of 360 pixels in all (a whole turn)" 40
+drag 400 300 40 300
+shot_same start-again start "dragging back by 360 pixels"
+pass "a drag of 360 pixels is a whole turn (after 180 pixels $half pixels differ, after 360 $(difference full-turn start))"
+
+# ---- Wheel: away from the user brings the camera closer --------------------------------------
+
+xdotool mousemove 400 300 click 4
+shot_changed closer start "one wheel notch away from the user"
+xdotool click 5
+shot_same start-again start "one wheel notch back"
+xdotool click 5 click 5
+shot_changed farther start "two wheel notches towards the user"
+near_area=$(pixels closer "$middle" "$lit")
+start_area=$(pixels start "$middle" "$lit")
+far_area=$(pixels farther "$middle" "$lit")
+[ "$near_area" -gt "$start_area" ] && [ "$start_area" -gt "$far_area" ] ||
+    fail "the model does not grow as the camera comes closer ($far_area, $start_area, $near_area pixels at zoom +2, 0, -1)"
+xdotool click 4 click 4
+shot_same start-again start "two wheel notches back"
+pass "the wheel moves the camera ($far_area, $start_area, $near_area model pixels far, start, near)"
+
+# ---- Normals and light ---------------------------------------------------------------------
+
+xdotool key 2
+shot_changed normals start "key 2 (normals on)"
+blue=$(pixels normals "$whole" "$pure_blue")
+[ "$blue" -gt 0 ] || fail "no blue (0, 0, 255) pixels after key 2 (normals.png)"
+xdotool key 2
+shot_same start-again start "key 2 again (normals off)"
+pass "key 2 shows the normals as blue lines ($blue blue pixels) and hides them again"
+
+xdotool key 1
+shot_changed lit start "key 1 (light on)" animated
+lit_level=$(brightness lit "$middle")
+unlit_level=$(brightness start "$middle")
+[ "$lit_level" -lt "$unlit_level" ] ||
+    fail "the lit model is not darker than the unlit one at full brightness ($lit_level against $unlit_level)"
+xdotool key 1
+shot_same start-again start "key 1 again (light off)"
+pass "key 1 lights the model (brightness $lit_level against $unlit_level unlit) and turns the light off again"
+
+# ---- Tab through the list, export ------------------------------------------------------------
+
+xdotool key Tab
+shot_changed heavy start "Tab (second model)"
+[ "$(difference heavy start "$name_region")" -gt 0 ] || fail "the name at the top left did not change after Tab (heavy.png)"
+[ "$(pixels heavy "$middle" "$cube_cream")" -lt 100 ] || fail "the cube's texture is still in the middle after Tab (heavy.png)"
+xdotool key Tab
+shot_changed sphere heavy "Tab (third model)"
+xdotool key Tab
+shot_changed torus sphere "Tab (fourth model)"
+[ "$(difference torus sphere "$name_region")" -gt 0 ] || fail "the name did not change from the third to the fourth model"
+pass "Tab shows another model with its name each time"
+
+[ -z "$(ls -A "$work/samples/Content/Export")" ] || fail "the export folder is not empty before Space"
+xdotool key space
+exported="$work/samples/Content/Export/torus36.obj"
+for _ in $(seq 150); do
+    [ -f "$exported" ] && break
+    sleep 0.1
+done
+[ -f "$exported" ] || fail "Space did not write Content/Export/torus36.obj within 15 s"
+sleep 0.3
+[ "$(ls -A "$work/samples/Content/Export")" = torus36.obj ] ||
+    fail "the export folder holds more than torus36.obj: $(ls -A "$work/samples/Content/Export" | tr '\n' ' ')"
+mkdir "$work/converted"
+"$converter" -o "$work/converted" "$work/samples/Content/models/torus36.m3" >"$work/convert.log" 2>&1 ||
+    fail "vantorel-convert failed on torus36.m3 (see $work/convert.log)"
+cmp "$exported" "$work/converted/torus36.obj" ||
+    fail "the viewer's export differs from what vantorel-convert writes for torus36.m3"
+pass "Space writes Content/Export/torus36.obj with the converter's bytes ($(wc -c <"$exported") bytes)"
+
+xdotool key Tab
+shot_same wrapped start "Tab after the last model (back to the first)"
+pass "Tab after the last model shows the first one again"
+
+# ---- Escape acts when released ---------------------------------------------------------------
+
+xdotool keydown Escape
+sleep 0.5
+viewer_alive || fail "the viewer ended when Escape was pressed, before it was released"
+xdotool keyup Escape
+expect_exit_zero "releasing Escape"
+if grep -q loadDDSTextureFile "$work/viewer.err"; then
+    fail "a texture message was written although every texture is there"
+fi
+
+# ---- A missing texture: the message box, then the viewer -------------------------------------
+
+start_viewer "$work/missing" missing
+box=""
+for _ in $(seq 200); do
+    box=$(window_titled ERROR)
+    [ -n "$box" ] && break
+    viewer_alive || fail "the viewer ended before showing the message box"
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no window titled ERROR appeared within 20 s for the missing texture (the viewer's" \
+    "processes: $(ps -o pid=,stat=,wchan:20=,args= --pid "$viewer_pid" --ppid "$viewer_pid" | tr '\n' ';'))"
+shot box
+# Start-up waits for the box: the main window has had no frame yet.
+find_main_window
+[ "$(pixels box "$name_region" "$pure_white")" -eq 0 ] && [ "$(pixels box "$help_region" "$pure_white")" -eq 0 ] ||
+    fail "the viewer drew a frame while the message box was up (box.png)"
+message='loadDDSTextureFile couldn'"'"'t find, or failed to load "Content\Textures\sphere_diffuse.dds"'
+grep -qF "$message" "$work/missing.err" || fail "standard error does not hold the box's text: $message"
+pass "the missing texture brings up the box titled ERROR before the first frame, its text on standard error"
+
+xdotool windowfocus --sync "$box" key Return
+for _ in $(seq 100); do
+    [ -z "$(window_titled ERROR)" ] && break
+    sleep 0.1
+done
+[ -z "$(window_titled ERROR)" ] || fail "Return did not close the message box"
+for _ in $(seq 200); do
+    shot after-box
+    [ "$(text_lines after-box "$name_region")" -ge 1 ] && break
+    sleep 0.1
+done
+settle after-box
+[ "$(text_lines after-box "$help_region")" -eq 4 ] || fail "no help lines after the message box was closed (after-box.png)"
+[ "$(pixels after-box "$middle" "$cube_cream")" -gt 3000 ] || fail "the cube is not shown after the message box (after-box.png)"
+[ "$(grep -cF "$message" "$work/missing.err")" -eq 1 ] || fail "the message was given more than once"
+[ -z "$(window_titled ERROR)" ] || fail "a second message box came up"
+pass "after Return the viewer shows its first model"
+
+focus_main_window
+xdotool key Tab
+shot_changed untextured after-box "Tab to the sphere without texture"
+white=$(pixels untextured "$middle" "$pure_white")
+[ "$white" -gt 10000 ] || fail "the sphere without texture is not drawn plain white ($white white pixels in untextured.png)"
+pass "the model without texture stays in the list and is drawn untextured"
+
+"$send_close" "$window" || fail "the close request could not be sent"
+expect_exit_zero "the close box (WM_DELETE_WINDOW)"
+
+echo "All checks passed in $((SECONDS - started)) s"
