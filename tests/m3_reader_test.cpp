@@ -4,7 +4,6 @@
 #include "tests/temp_folder.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -227,12 +226,11 @@ TEST(M3Reader, FilesThatCannotBeReadGiveAnEmptyMesh)
 {
     TempFolder folder;
     std::filesystem::create_directories("Content/models/folder.m3");
-    ASSERT_EQ(::mkfifo("Content/models/pipe.m3", 0644), 0);
     writeBytes("Content/models/empty.m3", {});
-    for (const char* path : {"Content\\models\\missing.m3", "Content\\models\\folder.m3", "Content\\models\\pipe.m3",
-                             "Content\\models\\empty.m3"}) {
+    // A FIFO (POSIX only) is tried in m3_reader_posix_test.cpp.
+    for (const char* path : {"Content\\models\\missing.m3", "Content\\models\\folder.m3", "Content\\models\\empty.m3"}) {
         Mesh mesh;
-        M3ReadReport report = mesh.readM3Geometry(path); // a FIFO must not block here
+        M3ReadReport report = mesh.readM3Geometry(path);
         EXPECT_NE(report.problem(), nullptr) << path;
         EXPECT_EQ(mesh.vertexCount, 0u) << path;
         EXPECT_EQ(mesh.indexCount, 0u) << path;

@@ -21,8 +21,12 @@ std::string ours(double value)
     return std::string(buffer, end);
 }
 
+// The C library's "%f", with a NaN's sign shown as glibc shows it ("-nan"): the OBJ files carry
+// glibc's text on every platform, and mingw-w64's printf drops the sign of a NaN.
 std::string libc(double value)
 {
+    if (std::isnan(value))
+        return std::signbit(value) ? "-nan" : "nan";
     char buffer[kMaxFixed6Chars + 8];
     std::snprintf(buffer, sizeof buffer, "%f", value);
     return buffer;

@@ -1,11 +1,11 @@
 // A fresh temporary folder that becomes the working directory for one test, removed afterwards.
 #pragma once
 
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 struct TempFolder {
@@ -14,8 +14,12 @@ struct TempFolder {
 
     TempFolder()
     {
-        char pattern[] = "/tmp/vantorel-test-XXXXXX";
-        path = ::mkdtemp(pattern);
+        // A name no other test has taken: create_directory makes a folder only where none stands.
+        // (The standard library only, so that the tests also build for Windows.)
+        std::random_device random;
+        do
+            path = std::filesystem::temp_directory_path() / ("vantorel-test-" + std::to_string(random()));
+        while (!std::filesystem::create_directory(path));
         previous = std::filesystem::current_path();
         std::filesystem::current_path(path);
     }
