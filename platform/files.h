@@ -25,6 +25,9 @@ struct FilePath {
 FilePath programPath(const std::string& path);
 // A path given by the user on a command line; used as it stands.
 FilePath nativePath(const std::string& path);
+// Where the last folder separator of such a path stands (npos when it has none): '/' on POSIX;
+// '\', '/' or a drive's ':' on Windows. What follows it is the file's name.
+std::size_t lastFolderSeparator(const std::string& nativePath);
 
 enum class ReadStatus { Ok, CannotOpen, NotRegularFile, ReadFailed, TooLarge };
 

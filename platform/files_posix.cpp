@@ -25,6 +25,11 @@ FilePath nativePath(const std::string& path)
     return FilePath{path};
 }
 
+std::size_t lastFolderSeparator(const std::string& nativePath)
+{
+    return nativePath.rfind('/');
+}
+
 ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
 {
     out.clear();

@@ -2,7 +2,8 @@
 // binary file I/O, replacement by MoveFileExA, and the folder search by FindFirstFileA.
 //
 // Implemented features:
-//  [X] Program paths kept with their backslashes; native paths as given (ANSI code page)
+//  [X] Program paths kept with their backslashes; native paths as given (ANSI code page), with
+//      '\', '/' and a drive's ':' as folder separators
 //  [X] Whole-file read of regular files only (a folder or a device such as NUL is refused)
 //  [X] Write to a new temporary file in the target's folder, then MoveFileExA over the target with
 //      MOVEFILE_REPLACE_EXISTING (a plain rename fails when the target exists); a target with
@@ -31,6 +32,11 @@ FilePath programPath(const std::string& path)
 FilePath nativePath(const std::string& path)
 {
     return FilePath{path};
+}
+
+std::size_t lastFolderSeparator(const std::string& nativePath)
+{
+    return nativePath.find_last_of("\\/:");
 }
 
 static bool isFolder(const std::string& path)
@@ -102,7 +108,7 @@ Replacement* beginReplacement(const FilePath& path, WriteStatus* status)
         *status = WriteStatus::TargetReadOnly; // a file the user made read-only stays as it is
         return nullptr;
     }
-    std::size_t separator = target.find_last_of("\\/:");
+    std::size_t separator = lastFolderSeparator(target);
     std::string folder = separator == std::string::npos ? std::string() : target.substr(0, separator + 1);
     static unsigned counter = 0;
     Replacement* replacement = new Replacement{target, {}, -1, false};

@@ -24,7 +24,7 @@ const char kUsage[] =
 // The last path component of a command-line path.
 std::string baseName(const std::string& path)
 {
-    std::size_t slash = path.find_last_of('/');
+    std::size_t slash = plat::lastFolderSeparator(path); // on Windows a backslash too
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
