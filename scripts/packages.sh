@@ -3,7 +3,7 @@
 
 VANTOREL_PACKAGES_BUILD="cmake ninja-build g++ clang libgtest-dev libbenchmark-dev libgl1-mesa-dev
 libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libfreetype-dev libfontconfig-dev libosmesa6-dev libstb-dev libpng-dev
-fonts-liberation"
+libsquish-dev fonts-liberation"
 VANTOREL_PACKAGES_DISPLAY="xvfb xfonts-base xdotool x11-utils imagemagick"
 VANTOREL_PACKAGES_TEST="libclang-rt-14-dev valgrind libnvtt-bin"
 

@@ -1,5 +1,9 @@
-// vantorel-convert: M3 models to OBJ files, with exactly the bytes the viewer's export writes.
+// vantorel-convert: M3 models to OBJ files, with exactly the bytes the viewer's export writes, and
+// in textured mode each with its material (MTL) and its texture as PNG.
 #include "export/obj_writer.h"
+#if VANTOREL_TEXTURED_CONVERT
+#include "export/texture_png.h"
+#endif
 #include "model/mesh.h"
 #include "platform/files.h"
 
@@ -12,23 +16,100 @@ namespace {
 
 const char kUsage[] =
     "Usage: vantorel-convert [-o DIR] FILE.m3...\n"
+    "       vantorel-convert --textured [-o DIR] [--textures DIR] FILE.m3...\n"
     "Converts M3 models to Wavefront OBJ files, as the viewer's Space export writes them.\n"
     "\n"
-    "  -o DIR       write the OBJ files into DIR (default: the current folder)\n"
-    "  -h, --help   show this help and exit\n"
-    "  --version    show the version and exit\n"
+    "  -o DIR          write the output files into DIR (default: the current folder)\n"
+    "  --textured      also write each model's material (MTL) and texture (PNG)\n"
+    "  --textures DIR  with --textured: read the textures from DIR (default: the\n"
+    "                  Textures folder beside the model's folder, as the viewer does)\n"
+    "  -h, --help      show this help and exit\n"
+    "  --version       show the version and exit\n"
     "\n"
     "Each FILE.m3 becomes DIR/FILE.obj (the name without its last three characters).\n"
+    "With --textured, FILE.obj names the material FILE of DIR/FILE.mtl, whose diffuse map is\n"
+    "DIR/FILE.png: the top level of FILE_diffuse.dds (DXT1, DXT3 or DXT5). A texture that\n"
+    "cannot be read is reported; the OBJ and an MTL without the map are written all the same.\n"
     "The exit status is 1 if any file could not be converted, 2 for a usage error.\n";
+
+// Textured mode: where the textures are read from; an empty folder means beside the models.
+struct TexturedMode {
+    bool on = false;
+    std::string textureFolder;
+};
 
 // The last path component of a command-line path.
 std::string baseName(const std::string& path)
 {
-    std::size_t slash = plat::lastFolderSeparator(path); // on Windows a backslash too
+    std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool convertOne(const std::string& input, const std::string& outputFolder)
+// The folder part of a command-line path ("." for a bare file name).
+std::string folderName(const std::string& path)
+{
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Where the viewer would find the model's texture: "../Textures/NAME_diffuse.dds" from the
+// model's folder, or NAME_diffuse.dds in the folder given with --textures.
+std::string texturePath(const std::string& input, const std::string& name, const TexturedMode& mode)
+{
+    const std::string file = name + "_diffuse.dds";
+    if (!mode.textureFolder.empty())
+        return mode.textureFolder + "/" + file;
+    return folderName(input) + "/../Textures/" + file;
+}
+
+// Reads, decodes and writes the texture as PNG; reports each problem and returns false on any.
+bool convertTexture(const std::string& texture, const std::string& output)
+{
+#if !VANTOREL_TEXTURED_CONVERT
+    (void)texture, (void)output;
+    return false; // never called: the option is refused in a build without the decoder
+#else
+    std::vector<std::uint8_t> bytes;
+    plat::ReadStatus read = plat::readWholeFile(plat::nativePath(texture), bytes);
+    if (read != plat::ReadStatus::Ok) {
+        std::fprintf(stderr, "vantorel-convert: %s: texture %s\n", texture.c_str(), plat::describeReadStatus(read));
+        return false;
+    }
+    RgbaImage image;
+    std::vector<std::string> problems;
+    if (!decodeDdsTopLevel(texture, bytes.data(), bytes.size(), image, problems)) {
+        for (const std::string& problem : problems)
+            std::fprintf(stderr, "vantorel-convert: %s: bad texture: %s\n", texture.c_str(), problem.c_str());
+        return false;
+    }
+    plat::WriteStatus written = writePngFile(image, plat::nativePath(output));
+    if (written != plat::WriteStatus::Ok) {
+        std::fprintf(stderr, "vantorel-convert: %s: %s\n", output.c_str(), plat::describeWriteStatus(written));
+        return false;
+    }
+    std::printf("%s: %ux%u, from %s\n", output.c_str(), image.width, image.height, texture.c_str());
+    return true;
+#endif
+}
+
+// The material: white diffuse so that the texture shows as it is, the fixed-function default
+// ambient, no specular (the viewer draws none); the map only when the PNG was written.
+std::string materialText(const std::string& name, bool withTexture)
+{
+    std::string text = "# Material of " + name + ", written by vantorel-convert\r\n"
+                       "newmtl " + name + "\r\n"
+                       "Ka 0.200000 0.200000 0.200000\r\n"
+                       "Kd 1.000000 1.000000 1.000000\r\n"
+                       "Ks 0.000000 0.000000 0.000000\r\n"
+                       "illum 1\r\n";
+    if (withTexture)
+        text += "map_Kd " + name + ".png\r\n";
+    return text;
+}
+
+bool convertOne(const std::string& input, const std::string& outputFolder, const TexturedMode& mode)
 {
     std::vector<std::uint8_t> bytes;
     plat::ReadStatus read = plat::readWholeFile(plat::nativePath(input), bytes);
@@ -43,14 +124,31 @@ bool convertOne(const std::string& input, const std::string& outputFolder)
         std::fprintf(stderr, "vantorel-convert: %s: damaged model: %s\n", input.c_str(), problem);
         return false;
     }
-    std::string output = outputFolder + "/" + nameWithoutSuffix(mesh.name) + ".obj";
-    plat::WriteStatus written = writeObjFile(mesh, plat::nativePath(output));
+    const std::string name = nameWithoutSuffix(mesh.name);
+    const std::string stem = outputFolder + "/" + name;
+    bool ok = true;
+    ObjExtras extras;
+    if (mode.on) {
+        // The texture first, so that the material names the map only once the PNG is in place;
+        // a bad texture costs the map, never the geometry.
+        const bool textured = convertTexture(texturePath(input, name, mode), stem + ".png");
+        ok = textured;
+        const std::string material = materialText(name, textured);
+        plat::WriteStatus written = plat::replaceFileContents(plat::nativePath(stem + ".mtl"), material.data(), material.size());
+        if (written != plat::WriteStatus::Ok) {
+            std::fprintf(stderr, "vantorel-convert: %s.mtl: %s\n", stem.c_str(), plat::describeWriteStatus(written));
+            ok = false;
+        }
+        extras.beforeFaces = "mtllib " + name + ".mtl\r\nusemtl " + name + "\r\n";
+    }
+    std::string output = stem + ".obj";
+    plat::WriteStatus written = writeObjFile(mesh, plat::nativePath(output), extras);
     if (written != plat::WriteStatus::Ok) {
         std::fprintf(stderr, "vantorel-convert: %s: %s\n", output.c_str(), plat::describeWriteStatus(written));
         return false;
     }
     std::printf("%s: %u vertices, %u triangles\n", output.c_str(), mesh.vertexCount, mesh.indexCount / 3);
-    return true;
+    return ok;
 }
 
 } // namespace
@@ -58,6 +156,8 @@ bool convertOne(const std::string& input, const std::string& outputFolder)
 int main(int argc, char** argv)
 {
     std::string outputFolder = ".";
+    TexturedMode textured;
+    bool texturesGiven = false;
     std::vector<std::string> inputs;
     bool optionsDone = false;
     for (int i = 1; i < argc; ++i) {
@@ -78,6 +178,23 @@ int main(int argc, char** argv)
             outputFolder = argv[++i];
             continue;
         }
+        if (!optionsDone && arg == "--textured") {
+#if !VANTOREL_TEXTURED_CONVERT
+            std::fputs("vantorel-convert: --textured is not available in this build (it needs libsquish and libpng)\n", stderr);
+            return 2;
+#endif
+            textured.on = true;
+            continue;
+        }
+        if (!optionsDone && arg == "--textures") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fputs("vantorel-convert: --textures needs a folder\n", stderr);
+                return 2;
+            }
+            textured.textureFolder = argv[++i];
+            texturesGiven = true;
+            continue;
+        }
         if (!optionsDone && arg == "--") {
             optionsDone = true;
             continue;
@@ -88,12 +205,16 @@ int main(int argc, char** argv)
         }
         inputs.push_back(arg);
     }
+    if (texturesGiven && !textured.on) {
+        std::fprintf(stderr, "vantorel-convert: --textures works only with --textured\n%s", kUsage);
+        return 2;
+    }
     if (inputs.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
     bool allConverted = true;
     for (const std::string& input : inputs)
-        allConverted = convertOne(input, outputFolder) && allConverted;
+        allConverted = convertOne(input, outputFolder, textured) && allConverted;
     return allConverted ? 0 : 1;
 }
