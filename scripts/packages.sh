@@ -6,6 +6,9 @@ libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libfreetype-dev libfontconfig-dev l
 libsquish-dev fonts-liberation"
 VANTOREL_PACKAGES_DISPLAY="xvfb xfonts-base xdotool x11-utils imagemagick procps"
 VANTOREL_PACKAGES_TEST="libclang-rt-14-dev valgrind libnvtt-bin"
+# The Windows build: the mingw-w64 cross compiler, wine to run its programs, zip for the package
+# (the tests under wine also need the DISPLAY list).
+VANTOREL_PACKAGES_WINDOWS="g++-mingw-w64-x86-64 googletest wine wine64 zip"
 
 ensure_packages() {
     local missing=()
