@@ -24,3 +24,12 @@ gtest_discover_tests(hardening_tests DISCOVERY_TIMEOUT 60)
 add_test(NAME hardening.hostile_e2e
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/hostile_e2e.sh $<TARGET_FILE:vantorel> $<TARGET_FILE:vantorel-make-hostile>)
 set_tests_properties(hardening.hostile_e2e PROPERTIES TIMEOUT 900)
+
+# Valgrind memcheck over the converter and the viewer; the release tree only, since memcheck
+# cannot run a program built with AddressSanitizer.
+if(NOT VANTOREL_SANITIZE)
+    add_test(NAME hardening.valgrind
+             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/valgrind_check.sh $<TARGET_FILE:vantorel>
+                     $<TARGET_FILE:vantorel-convert> $<TARGET_FILE:vantorel-make-samples> $<TARGET_FILE:vantorel-make-hostile>)
+    set_tests_properties(hardening.valgrind PROPERTIES TIMEOUT 900)
+endif()

@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Valgrind memcheck over the converter and the viewer: the converter on the sample models and on
+# every hostile model, the viewer on the sample content under Xvfb for a few hundred frames with
+# some keys pressed. Fails on any invalid read or write or use of uninitialised memory.
+# Usage: valgrind_check.sh VIEWER CONVERTER MAKE-SAMPLES MAKE-HOSTILE
+set -euo pipefail
+
+if [ $# -ne 4 ]; then
+    echo "Usage: $0 VIEWER CONVERTER MAKE-SAMPLES MAKE-HOSTILE" >&2
+    exit 2
+fi
+viewer=$(realpath "$1")
+converter=$(realpath "$2")
+make_samples=$(realpath "$3")
+make_hostile=$(realpath "$4")
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in valgrind Xvfb xdotool xwininfo; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAIL: $tool is missing (see scripts/packages.sh)" >&2
+        exit 1
+    fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-valgrind.XXXXXX")
+xvfb_pid=""
+viewer_pid=""
+started=$SECONDS
+# A code of its own, so that memcheck's verdict is not mistaken for the converter's exit code 1.
+memcheck=(valgrind --error-exitcode=97 --errors-for-leak-kinds=none --suppressions="$here/../valgrind.supp")
+
+cleanup() {
+    local status=$?
+    if [ -n "$viewer_pid" ]; then
+        kill "$viewer_pid" 2>/dev/null || true
+        wait "$viewer_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    if [ "$status" -eq 0 ]; then
+        chmod -R u+w "$work" 2>/dev/null || true
+        rm -rf "$work"
+    else
+        echo "Logs are kept in $work" >&2
+    fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+pass() {
+    echo "ok   $* ($((SECONDS - started)) s)"
+}
+
+# Fails with memcheck's report when the log holds an error.
+check_log() { # log, what ran
+    if ! grep -q 'ERROR SUMMARY: 0 errors' "$1"; then
+        grep -E -A12 'Invalid (read|write)|uninitialised|Conditional jump|Syscall param' "$1" | head -60 >&2
+        fail "$2: memcheck reported errors (log $1)"
+    fi
+}
+
+# ---- The converter ------------------------------------------------------------------------
+
+"$make_samples" "$work/samples" >/dev/null
+mkdir -p "$work/obj"
+"${memcheck[@]}" --log-file="$work/convert-samples.log" "$converter" -o "$work/obj" "$work/samples/Content/models/"*.m3 \
+    >/dev/null || fail "the converter failed on the sample models (exit code $?)"
+check_log "$work/convert-samples.log" "the converter on the sample models"
+pass "converter on the sample models: no memcheck errors"
+
+"$make_hostile" "$work/hostile" >/dev/null
+mkdir -p "$work/hostile-obj"
+count=$(find "$work/hostile/Content/models" -mindepth 1 -maxdepth 1 -type f -printf '.' | wc -c)
+[ "$count" -ge 200 ] || fail "only $count hostile models to convert"
+# One converter run for them all (names with spaces, newlines and odd bytes go through -print0).
+code=0
+find "$work/hostile/Content/models" -mindepth 1 -maxdepth 1 -type f -print0 |
+    xargs -0 "${memcheck[@]}" --log-file="$work/convert-hostile.%p.log" "$converter" -o "$work/hostile-obj" \
+        >/dev/null 2>"$work/convert-hostile.err" || code=$?
+# The converter refuses damaged models with exit code 1 (xargs reports 123); memcheck's verdict is 97.
+for log in "$work"/convert-hostile.*.log; do
+    check_log "$log" "the converter on the hostile models"
+done
+[ "$code" -eq 0 ] || [ "$code" -eq 123 ] || fail "the converter run over the hostile models ended with exit code $code"
+refused=$(grep -c 'damaged model' "$work/convert-hostile.err" || true)
+[ "$refused" -ge 100 ] || fail "the converter refused only $refused of the hostile models"
+pass "converter on $count hostile models ($refused refused as damaged): no memcheck errors"
+
+# ---- The viewer ---------------------------------------------------------------------------
+
+start_xvfb() {
+    local first=$((100 + RANDOM % 400)) n i
+    for n in $(seq "$first" $((first + 19))); do
+        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
+            continue
+        fi
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for i in $(seq 50); do
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            if DISPLAY=":$n" xwininfo -root >/dev/null 2>&1 &&
+                [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ]; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    done
+    fail "Xvfb did not start on any display from :$first to :$((first + 19))"
+}
+
+viewer_alive() {
+    [ -n "$viewer_pid" ] && kill -0 "$viewer_pid" 2>/dev/null
+}
+
+# Mesa's heads-up display writes the frames drawn in each second to a file: that counts frames.
+frames_drawn() {
+    awk '{ sum += $1 } END { printf "%d\n", sum }' "$work/hud/fps" 2>/dev/null || echo 0
+}
+
+start_xvfb
+mkdir -p "$work/hud"
+(cd "$work/samples" && GALLIUM_HUD=fps GALLIUM_HUD_PERIOD=1 GALLIUM_HUD_DUMP_DIR="$work/hud" \
+    exec "${memcheck[@]}" --log-file="$work/viewer.log" "$viewer") >"$work/viewer.out" 2>"$work/viewer.err" &
+viewer_pid=$!
+window=""
+for _ in $(seq 1500); do
+    viewer_alive || fail "the viewer ended before its window appeared (see $work/viewer.err)"
+    window=$(xwininfo -root -children | awk '$2 == "\"Vantorel\":" { print $1 }')
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+[ -n "$window" ] || fail "no window titled \"Vantorel\" within 300 s"
+xdotool windowfocus --sync "$window"
+# Every model, the light, the normals and an export, while the frames go on.
+for key in 1 2 space Tab 1 Tab 2 space Tab Tab; do
+    xdotool key "$key"
+    sleep 1
+done
+for _ in $(seq 300); do
+    [ "$(frames_drawn)" -ge 300 ] && break
+    viewer_alive || fail "the viewer ended before Escape"
+    sleep 1
+done
+frames=$(frames_drawn)
+[ "$frames" -ge 300 ] || fail "only $frames frames were drawn in 300 s"
+xdotool key Escape
+for _ in $(seq 600); do
+    viewer_alive || break
+    sleep 0.1
+done
+viewer_alive && fail "the viewer is still running 60 s after Escape"
+code=0
+wait "$viewer_pid" || code=$?
+viewer_pid=""
+check_log "$work/viewer.log" "the viewer"
+[ "$code" -eq 0 ] || fail "the viewer ended with exit code $code (see $work/viewer.err)"
+[ -s "$work/samples/Content/Export/cube.obj" ] || [ -n "$(ls -A "$work/samples/Content/Export")" ] ||
+    fail "the export during the run wrote nothing"
+pass "viewer: $frames frames under memcheck with keys pressed, exit code 0, no memcheck errors"
