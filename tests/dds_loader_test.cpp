@@ -175,6 +175,17 @@ TEST_F(DdsLoader, ALongPathIsCutToFitTheMessage)
     expectOneBox(notFound(longPath).substr(0, 255));
 }
 
+TEST_F(DdsLoader, APathWithPercentSignsIsPutInAsItIs)
+{
+    // Taken as a format, these would print garbage or write through %n.
+    const std::string path = "Content\\Textures\\100%s%n%d%%_diffuse.dds";
+    EXPECT_FALSE(loadBytes(withMagic("XXXX").build(), path));
+    expectOneBox(notValid(path));
+    plat::capturedMessageBoxes().clear();
+    EXPECT_FALSE(loadDDSTextureFile(path));
+    expectOneBox(notFound(path));
+}
+
 TEST_F(DdsLoader, AMessageThatJustFitsIsNotCut)
 {
     // 255 characters of text and the terminating zero fill the 256-character buffer exactly.
