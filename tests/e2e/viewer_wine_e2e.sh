@@ -1,0 +1,452 @@
+#!/usr/bin/env bash
+# End-to-end test of the Windows programs under wine on Xvfb: the viewer of the Windows zip, run
+# in the zip's own folder as a double-click runs it, driven with xdotool and judged by screenshots
+# of its client area; and the OBJ files that its Space key and vantorel-convert.exe write for every
+# sample model, compared with the bytes the Linux converter writes. The checks follow
+# viewer_e2e.sh; what differs is wine's: the frame wine draws itself (unmanaged windows), so the
+# client area is found from the window, and the close box is the one in that frame.
+# Usage: viewer_wine_e2e.sh ZIP LINUX-CONVERTER WINE-RUN WINE-PREFIX
+set -euo pipefail
+
+if [ $# -ne 4 ]; then
+    echo "Usage: $0 ZIP LINUX-CONVERTER WINE-RUN WINE-PREFIX" >&2
+    exit 2
+fi
+zip=$(realpath "$1")
+linux_converter=$(realpath "$2")
+wine_run=$(realpath "$3")
+prefix=$4
+
+for tool in Xvfb xdotool xwininfo import convert compare cmp unzip timeout od; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAIL: $tool is missing (see VANTOREL_PACKAGES_DISPLAY in scripts/packages.sh)" >&2
+        exit 1
+    fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-wine-e2e.XXXXXX")
+xvfb_pid=""
+viewer_pid=""
+viewer_log=""
+started=$SECONDS
+
+cleanup() {
+    local status=$?
+    if [ -n "$viewer_pid" ]; then
+        kill "$viewer_pid" 2>/dev/null || true
+        wait "$viewer_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    if [ "$status" -eq 0 ]; then
+        rm -rf "$work"
+    else
+        echo "Screenshots and logs are kept in $work" >&2
+    fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$viewer_log" ] && [ -s "$work/$viewer_log.err" ]; then
+        echo "--- last lines of the viewer's standard error ($work/$viewer_log.err):" >&2
+        tail -n 30 "$work/$viewer_log.err" >&2
+    fi
+    exit 1
+}
+
+pass() {
+    printf 'ok   %3d s  %s\n' $((SECONDS - started)) "$*"
+}
+
+# ---- Display -------------------------------------------------------------------------------
+
+# Xvfb on the first free display number from a random start; the lock file proves it is ours.
+start_xvfb() {
+    local first=$((100 + RANDOM % 400)) n i
+    for n in $(seq "$first" $((first + 19))); do
+        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
+            continue
+        fi
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for i in $(seq 50); do
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            if DISPLAY=":$n" xwininfo -root >/dev/null 2>&1 &&
+                [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ]; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    done
+    fail "Xvfb did not start on any display from :$first to :$((first + 19)) (see $work/xvfb.log)"
+}
+
+# ---- The viewer process --------------------------------------------------------------------
+
+start_viewer() { # folder holding vantorel.exe and Content, log name
+    viewer_log=$2
+    (cd "$1" && exec "$wine_run" --prefix "$prefix" vantorel.exe) >"$work/$2.out" 2>"$work/$2.err" &
+    viewer_pid=$!
+}
+
+viewer_alive() {
+    [ -n "$viewer_pid" ] && kill -0 "$viewer_pid" 2>/dev/null
+}
+
+expect_exit_zero() { # what ended it
+    local i code=0
+    for i in $(seq 150); do
+        viewer_alive || break
+        sleep 0.1
+    done
+    viewer_alive && fail "$1: the viewer is still running 15 s later"
+    wait "$viewer_pid" || code=$?
+    viewer_pid=""
+    [ "$code" -eq 0 ] || fail "$1: the viewer ended with exit code $code, not 0"
+    pass "$1 ends the viewer with exit code 0"
+}
+
+window_titled() {
+    xwininfo -root -children | awk -v title="\"$1\":" '$2 == title { print $1 }'
+}
+
+# The main window (outer size 800 x 600 at 0,0) and its client area: the window's one child,
+# which wine makes for the GL drawable inside the frame it draws.
+find_main_window() {
+    local found info geometry
+    found=$(timeout 60 xdotool search --sync --name '^Vantorel$' 2>/dev/null) ||
+        fail "no window titled \"Vantorel\" appeared within 60 s"
+    [ "$(echo "$found" | wc -l)" -eq 1 ] || fail "more than one window is titled \"Vantorel\": $found"
+    window=$found
+    info=$(xwininfo -id "$window")
+    geometry="$(echo "$info" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 }
+        /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print w "x" h "+" x "+" y }')"
+    [ "$geometry" = "800x600+0+0" ] || fail "the main window is $geometry, not 800x600+0+0"
+    local i client=""
+    for i in $(seq 100); do
+        client=$(xwininfo -id "$window" -children | awk '/^ +0x[0-9a-f]+ / && NF >= 3 { print $(NF - 1); exit }')
+        [ -n "$client" ] && break
+        sleep 0.1
+    done
+    [[ "$client" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no client area inside the main window"
+    cw=${BASH_REMATCH[1]} ch=${BASH_REMATCH[2]} cx=${BASH_REMATCH[3]} cy=${BASH_REMATCH[4]}
+    [ "$cw" -lt 800 ] && [ "$ch" -lt 600 ] && [ "$cw" -gt 700 ] && [ "$ch" -gt 500 ] ||
+        fail "the client area is $client: not the 800 x 600 window less a frame and caption"
+}
+
+focus_main_window() {
+    xdotool windowfocus --sync "$window"
+}
+
+# ---- Screenshots, in client-area coordinates -----------------------------------------------------
+
+shot() { # name
+    viewer_alive || fail "the viewer has ended unexpectedly"
+    import -window root "$work/screen.png"
+    convert "$work/screen.png" -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/$1.png"
+}
+
+difference() { # shot, shot, [region]
+    local value
+    value=$(compare -metric AE ${3:+-extract "$3"} "$work/$1.png" "$work/$2.png" null: 2>&1) || true
+    [[ "$value" =~ ^[0-9.e+]+$ ]] || fail "compare could not compare $1 and $2: $value"
+    awk -v v="$value" 'BEGIN { printf "%d\n", v }'
+}
+
+pixels() { # shot, region, condition on r, g, b; near(R, G, B, T) is within T in every channel
+    convert "$work/$1.png" -crop "$2" +repage -format %c histogram:info:- | awk '
+        function distance(a, b) { return a > b ? a - b : b - a }
+        function near(R, G, B, T) { return distance(r, R) <= T && distance(g, G) <= T && distance(b, B) <= T }
+        match($0, /\([0-9]+,[0-9]+,[0-9]+/) {
+            split(substr($0, RSTART + 1, RLENGTH - 1), c, ",")
+            r = c[1]; g = c[2]; b = c[3]
+            if ('"$3"') total += $1
+        }
+        END { print total + 0 }'
+}
+
+brightness() { # shot, region
+    convert "$work/$1.png" -crop "$2" +repage -colorspace gray -format '%[fx:int(mean * 255 + 0.5)]' info:
+}
+
+text_lines() { # shot, region: runs of rows holding pure white, 3 rows or more apart
+    convert "$work/$1.png" -crop "$2" +repage txt:- | awk '
+        /#FFFFFF/ { split($1, at, /[,:]/); rows[at[2] + 0] = 1 }
+        END {
+            lines = 0; last = -10
+            for (y = 0; y < 2000; ++y)
+                if (y in rows) { if (y - last >= 3) ++lines; last = y }
+            print lines
+        }'
+}
+
+settle() { # shot: until two shots in a row are the same
+    local i
+    for i in $(seq 40); do
+        sleep 0.1
+        shot "$1.next"
+        if [ "$(difference "$1" "$1.next")" -eq 0 ]; then
+            rm -f "$work/$1.next.png"
+            return 0
+        fi
+        mv "$work/$1.next.png" "$work/$1.png"
+    done
+    fail "$1: the picture did not hold still for 4 s"
+}
+
+shot_changed() { # shot, ref, what, [animated]
+    local i
+    for i in $(seq 100); do
+        shot "$1"
+        [ "$(difference "$1" "$2")" -gt 0 ] && break
+        sleep 0.1
+    done
+    [ "$(difference "$1" "$2")" -gt 0 ] || fail "$3: the picture did not change within 10 s (compare $1.png with $2.png)"
+    [ -n "${4:-}" ] || settle "$1"
+}
+
+shot_same() { # shot, ref, what, [tolerance]
+    local i tolerance=${4:-0}
+    for i in $(seq 100); do
+        shot "$1"
+        [ "$(difference "$1" "$2")" -le "$tolerance" ] && return 0
+        sleep 0.1
+    done
+    fail "$3: the picture did not come back to $2.png within 10 s ($(difference "$1" "$2") pixels differ in $1.png)"
+}
+
+wait_for_text() { # shot: until the model's name is drawn, then until the picture holds still
+    local i
+    for i in $(seq 300); do
+        shot "$1"
+        [ "$(text_lines "$1" "$name_region")" -ge 1 ] && break
+        sleep 0.1
+    done
+    settle "$1"
+}
+
+# Pointer moves in client coordinates. The first move has no --sync: xdotool would wait some 15 s
+# for motion when the pointer already stands there (where the last drag ended); the X server
+# keeps the order of the move and the press all the same.
+drag() { # from x, from y, to x, to y
+    xdotool mousemove $((cx + $1)) $((cy + $2)) mousedown 1 \
+        mousemove --sync $((cx + $3)) $((cy + $4)) mouseup 1
+}
+
+wait_for_file() { # path, what
+    local i
+    for i in $(seq 150); do
+        [ -f "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$2 did not write $1 within 15 s"
+}
+
+# Regions of the client area (about 794 x 575 under wine: the 800 x 600 window less wine's frame).
+readonly name_region=400x80+0+0
+readonly help_region=300x170+0+405
+readonly middle=190x190+302+342 # inside the first model, the cube
+readonly cube_cream='near(232, 226, 208, 8)'
+readonly cube_slate='near(70, 92, 136, 8)'
+readonly pure_white='r == 255 && g == 255 && b == 255'
+readonly pure_blue='r == 0 && g == 0 && b == 255'
+readonly lit='r + g + b > 60'
+
+# ---- The package ---------------------------------------------------------------------------
+
+unzip -q "$zip" -d "$work/zip" || fail "the zip cannot be unpacked: $zip"
+package=$work/zip/Vantorel
+for file in vantorel.exe vantorel-convert.exe README.txt; do
+    [ -f "$package/$file" ] || fail "the zip has no Vantorel/$file"
+done
+for model in cube sphere torus36 heavy; do
+    [ -f "$package/Content/models/$model.m3" ] && [ -f "$package/Content/Textures/${model}_diffuse.dds" ] ||
+        fail "the zip's Content folder lacks $model.m3 or its texture"
+done
+[ -d "$package/Content/Export" ] && [ -z "$(ls -A "$package/Content/Export")" ] ||
+    fail "the zip has no empty Content/Export folder"
+[ "$(grep -c $'\r$' "$package/README.txt")" -eq "$(wc -l <"$package/README.txt")" ] ||
+    fail "README.txt does not end every line with CR LF"
+# The PE header's subsystem field: 2 is a GUI program (no console window), 3 a console program.
+subsystem_of() {
+    local pe
+    pe=$(od -An -t u4 -j 60 -N 4 "$1" | tr -d ' ')
+    od -An -t u2 -j $((pe + 92)) -N 2 "$1" | tr -d ' '
+}
+[ "$(subsystem_of "$package/vantorel.exe")" -eq 2 ] || fail "vantorel.exe is not a GUI program (it would open a console)"
+[ "$(subsystem_of "$package/vantorel-convert.exe")" -eq 3 ] || fail "vantorel-convert.exe is not a console program"
+pass "the zip holds both programs (the viewer a GUI program), README.txt in CR LF and the sample content"
+
+# What the Linux converter writes, for comparison.
+mkdir "$work/linux"
+"$linux_converter" -o "$work/linux" "$package"/Content/models/*.m3 >"$work/linux.log" 2>&1 ||
+    fail "the Linux converter failed (see $work/linux.log)"
+
+start_xvfb
+echo "Xvfb on $DISPLAY, work folder $work"
+
+# ---- The viewer in the zip's folder ----------------------------------------------------------
+
+start_viewer "$package" viewer
+find_main_window
+pass "the main window is titled Vantorel, 800 x 600 at 0,0, with a client area of $cw x $ch at $cx,$cy"
+wait_for_text start
+[ -z "$(window_titled ERROR)" ] || fail "a message box came up although every texture is there"
+[ "$(text_lines start "$name_region")" -eq 1 ] || fail "no single line of white text (the model's name) at the top left (start.png)"
+[ "$(text_lines start "$help_region")" -eq 4 ] ||
+    fail "$(text_lines start "$help_region") lines of white text at the bottom left instead of the 4 help lines (start.png)"
+cream=$(pixels start "$middle" "$cube_cream")
+slate=$(pixels start "$middle" "$cube_slate")
+[ "$cream" -gt 3000 ] && [ "$slate" -gt 3000 ] ||
+    fail "the cube's texture colours are missing in the middle ($cream cream, $slate slate pixels in start.png)"
+pass "the first frame: the name, four help lines and the textured cube ($cream cream, $slate slate pixels)"
+
+focus_main_window
+
+drag 200 300 230 320
+shot_changed dragged start "a drag of (30, 20) pixels"
+drag 230 320 200 300
+shot_same start-again start "dragging back by (-30, -20) pixels"
+pass "a drag turns the model and dragging back restores the view"
+
+drag 40 300 220 300
+shot_changed half-turn start "a drag of 180 pixels"
+# Another 180 pixels make a whole turn: the same view, but for rounding at a few edge pixels.
+drag 220 300 400 300
+shot_same full-turn start "a drag of 360 pixels in all (a whole turn)" 40
+drag 400 300 40 300
+shot_same start-again start "dragging back by 360 pixels"
+pass "a drag of 360 pixels is a whole turn: one pixel is one degree"
+
+xdotool mousemove --sync $((cx + 400)) $((cy + 300)) click 4
+shot_changed closer start "one wheel notch away from the user"
+xdotool click 5
+shot_same start-again start "one wheel notch back"
+xdotool click 5
+shot_changed farther start "one wheel notch towards the user"
+xdotool click 4
+shot_same start-again start "one wheel notch back"
+near_area=$(pixels closer "${cw}x${ch}+0+0" "$lit")
+start_area=$(pixels start "${cw}x${ch}+0+0" "$lit")
+far_area=$(pixels farther "${cw}x${ch}+0+0" "$lit")
+[ "$near_area" -gt "$start_area" ] && [ "$start_area" -gt "$far_area" ] ||
+    fail "the model does not grow as the camera comes closer ($far_area, $start_area, $near_area pixels at zoom +1, 0, -1)"
+pass "the wheel moves the camera ($far_area, $start_area, $near_area lit pixels far, start, near)"
+
+xdotool key 2
+shot_changed normals start "key 2 (normals on)"
+blue=$(pixels normals "${cw}x${ch}+0+0" "$pure_blue")
+[ "$blue" -gt 0 ] || fail "no blue (0, 0, 255) pixels after key 2 (normals.png)"
+xdotool key 2
+shot_same start-again start "key 2 again (normals off)"
+pass "key 2 shows the normals as blue lines ($blue blue pixels) and hides them again"
+
+xdotool key 1
+shot_changed lit start "key 1 (light on)" animated
+lit_level=$(brightness lit "$middle")
+unlit_level=$(brightness start "$middle")
+[ "$lit_level" -lt "$unlit_level" ] || fail "the lit model is not darker than the unlit one ($lit_level against $unlit_level)"
+xdotool key 1
+shot_same start-again start "key 1 again (light off)"
+pass "key 1 lights the model (brightness $lit_level against $unlit_level unlit) and turns the light off again"
+
+# Space on every model in folder order, Tab between them; each export has the converter's bytes.
+export_folder=$package/Content/Export
+previous=start
+for model in cube heavy sphere torus36; do
+    if [ "$model" != cube ]; then
+        xdotool key Tab
+        shot_changed "$model" "$previous" "Tab (to $model.m3)"
+        [ "$(difference "$model" "$previous" "$name_region")" -gt 0 ] || fail "the name did not change after Tab ($model.png)"
+        previous=$model
+    fi
+    xdotool key space
+    wait_for_file "$export_folder/$model.obj" "Space on $model.m3"
+done
+sleep 0.3
+[ "$(ls -A "$export_folder" | tr '\n' ' ')" = "cube.obj heavy.obj sphere.obj torus36.obj " ] ||
+    fail "the export folder holds other files: $(ls -A "$export_folder" | tr '\n' ' ')"
+for model in cube heavy sphere torus36; do
+    cmp "$export_folder/$model.obj" "$work/linux/$model.obj" ||
+        fail "the viewer's export of $model.m3 differs from what the Linux converter writes"
+done
+pass "Space writes Content\\Export\\NAME.obj for all four models, each with the Linux converter's bytes"
+
+xdotool key Tab
+shot_same wrapped start "Tab after the last model (back to the first)"
+pass "Tab after the last model shows the first one again"
+
+xdotool keydown Escape
+sleep 0.5
+viewer_alive || fail "the viewer ended when Escape was pressed, before it was released"
+xdotool keyup Escape
+expect_exit_zero "releasing Escape"
+
+# ---- The converter, as typed at a command prompt in the zip's folder -----------------------
+
+mkdir "$package/converted"
+(cd "$package" && "$wine_run" --prefix "$prefix" vantorel-convert.exe -o converted 'Content\models\cube.m3' \
+    'Content\models\heavy.m3' 'Content\models\sphere.m3' 'Content\models\torus36.m3') \
+    >"$work/convert.out" 2>"$work/convert.err" || fail "vantorel-convert.exe failed (see $work/convert.err)"
+for model in cube heavy sphere torus36; do
+    cmp "$package/converted/$model.obj" "$work/linux/$model.obj" ||
+        fail "vantorel-convert.exe's $model.obj differs from what the Linux converter writes"
+done
+pass "vantorel-convert.exe writes every sample model's OBJ with the Linux converter's bytes"
+
+# ---- A missing texture: the message box, Return, then the close box ----------------------------
+
+mkdir "$work/missing"
+cp "$package/vantorel.exe" "$work/missing/"
+cp -r "$package/Content" "$work/missing/"
+rm "$work/missing/Content/Textures/sphere_diffuse.dds" "$work/missing/Content/models/heavy.m3"
+start_viewer "$work/missing" missing
+box=""
+for i in $(seq 300); do
+    box=$(window_titled ERROR)
+    [ -n "$box" ] && break
+    viewer_alive || fail "the viewer ended before showing the message box"
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no window titled ERROR appeared within 30 s for the missing texture"
+find_main_window
+shot box
+# The box stands in the middle of the screen; the text of a frame would be in these two regions.
+[ "$(pixels box "$name_region" "$pure_white")" -eq 0 ] && [ "$(pixels box "$help_region" "$pure_white")" -eq 0 ] ||
+    fail "the viewer drew a frame while the message box was up (box.png)"
+message='loadDDSTextureFile couldn'"'"'t find, or failed to load "Content\Textures\sphere_diffuse.dds"'
+grep -qF "$message" "$work/missing.err" || fail "standard error does not hold the box's text: $message"
+pass "the missing texture brings up the box titled ERROR before the first frame"
+
+xdotool windowfocus --sync "$box" key Return
+for i in $(seq 100); do
+    [ -z "$(window_titled ERROR)" ] && break
+    sleep 0.1
+done
+[ -z "$(window_titled ERROR)" ] || fail "Return did not close the message box"
+wait_for_text after-box
+[ "$(text_lines after-box "$help_region")" -eq 4 ] || fail "no help lines after the message box was closed (after-box.png)"
+[ "$(pixels after-box "$middle" "$cube_cream")" -gt 3000 ] || fail "the cube is not shown after the message box (after-box.png)"
+[ "$(grep -cF "$message" "$work/missing.err")" -eq 1 ] || fail "the message was given more than once"
+pass "Return closes the box and the viewer shows its first model"
+
+focus_main_window
+xdotool key Tab
+shot_changed untextured after-box "Tab to the sphere without texture"
+white=$(pixels untextured "$middle" "$pure_white")
+[ "$white" -gt 10000 ] || fail "the sphere without texture is not drawn plain white ($white white pixels in untextured.png)"
+pass "the model without texture stays in the list and is drawn untextured"
+
+# The close box of the frame wine draws: the last button of the caption, right of the client area.
+xdotool mousemove --sync $((cx + cw - 10)) $((cy / 2)) click 1
+expect_exit_zero "the close box"
+
+echo "All checks passed in $((SECONDS - started)) s"
