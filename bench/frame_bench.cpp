@@ -1,6 +1,6 @@
 // Frame speed of the viewer on Mesa's software renderer: the real setUpScene and renderFrame on an
 // 800 x 600 OSMesa surface, for the heaviest sample model with its normals off and on, and for an
-// empty model list. Frames per second are reported as the counter "fps".
+// empty model list. Counters: "fps", frames per second, and "cpu_ms", CPU time per frame on all threads.
 #include "app/scene.h"
 #include "app/viewer_state.h"
 #include "model/catalogue.h"
@@ -14,9 +14,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
+
+// CPU seconds the whole process (all of llvmpipe's threads too) has used so far.
+double processCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 const char kRoot[] = "/tmp/vantorel-frame-bench";
 const char kHeaviest[] = "heavy.m3"; // 65,536 vertices and 257,796 triangles
@@ -71,9 +81,12 @@ void Frame(benchmark::State& state)
     }
 
     renderFrame(); // the first frame builds llvmpipe's shaders for the state in use
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state)
         renderFrame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // The work a frame takes on all threads, which other load on the machine does not stretch.
+    state.counters["cpu_ms"] = 1000.0 * (processCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
 
     releaseGlContext(window);
     plat::destroyOffscreenWindow(window);
