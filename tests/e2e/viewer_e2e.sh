@@ -334,7 +334,7 @@ near_area=$(pixels closer "$middle" "$lit")
 start_area=$(pixels start "$middle" "$lit")
 far_area=$(pixels farther "$middle" "$lit")
 [ "$near_area" -gt "$start_area" ] && [ "$start_area" -gt "$far_area" ] ||
-    fail "the model does not grow as the camera comes closer ($far_area, $start_area, $near_area pixels at zoom +2, 0, -1)"
+    fail "the model does not grow as the camera comes closer ($far_area, $start_area, $near_area model pixels after two notches towards the user, at the start, after one notch away)"
 xdotool click 4 click 4
 shot_same start-again start "two wheel notches back"
 pass "the wheel moves the camera ($far_area, $start_area, $near_area model pixels far, start, near)"
