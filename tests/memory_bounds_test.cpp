@@ -54,6 +54,7 @@ bool resetPeakRss()
     return static_cast<bool>(clearRefs);
 }
 
+#ifndef VT_UNDER_ASAN
 // The process's current virtual size, from /proc/self/statm (in pages).
 std::uint64_t virtualSizeBytes()
 {
@@ -62,6 +63,7 @@ std::uint64_t virtualSizeBytes()
     statm >> pages;
     return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 }
+#endif
 
 struct ChildResult {
     bool exitedZero;
