@@ -94,7 +94,8 @@ start_xvfb() {
 # The top-level windows with exactly this title. xdotool search cannot read the UTF-8 title of
 # SDL's message boxes, so the window tree is read instead.
 windows_titled() {
-    xwininfo -root -children | awk -v title="\"$1\":" '$2 == title { print $1 }'
+    # A box closing during the query makes xwininfo report a bad window: that is no failure.
+    { xwininfo -root -children 2>/dev/null || true; } | awk -v title="\"$1\":" '$2 == title { print $1 }'
 }
 
 viewer_alive() {
