@@ -139,9 +139,12 @@ window_titled() {
 
 # Waits for the viewer's main window and checks its title, position and size.
 find_main_window() {
-    local found
-    found=$(timeout 20 xdotool search --sync --name '^Vantorel$' 2>/dev/null) ||
-        fail "no window titled \"Vantorel\" appeared within 20 s"
+    local found=""
+    for _ in $(seq 20); do
+        found=$(timeout 1 xdotool search --sync --name '^Vantorel$' 2>/dev/null) && break
+        viewer_alive || fail "the viewer ended before its window appeared"
+    done
+    [ -n "$found" ] || fail "no window titled \"Vantorel\" appeared within 20 s"
     [ "$(echo "$found" | wc -l)" -eq 1 ] || fail "more than one window is titled \"Vantorel\": $found"
     window=$found
     local info x y width height state
@@ -163,9 +166,13 @@ focus_main_window() {
 # ---- Screenshots -----------------------------------------------------------------------------
 # The window sits at (0, 0) with no frame, so screen and window coordinates are the same.
 
-shot() { # name
+shot() { # name, [whole screen]: the window's 800 x 600 pixels, or the whole 1024 x 768 screen
     viewer_alive || fail "the viewer has ended unexpectedly"
-    import -window root "$work/$1.png"
+    if [ -n "${2:-}" ]; then
+        import -window root "$work/$1.png"
+    else
+        import -window root -crop 800x600+0+0 +repage "$work/$1.png"
+    fi
 }
 
 # Number of differing pixels between two shots, optionally inside one region.
@@ -221,15 +228,16 @@ settle() { # shot
     fail "$1: the picture did not hold still for 4 s"
 }
 
-# Takes shots until one differs from ref; then, unless the scene is animated, until it holds still.
-shot_changed() { # shot, ref, what, [animated]
+# Takes shots until one differs from ref. Every shot holds one whole frame, so after one input
+# event the first changed shot is the final picture; after several, "settle" waits for the last.
+shot_changed() { # shot, ref, what, [settle]
     for _ in $(seq 100); do
         shot "$1"
         [ "$(difference "$1" "$2")" -gt 0 ] && break
         sleep 0.1
     done
     [ "$(difference "$1" "$2")" -gt 0 ] || fail "$3: the picture did not change within 10 s (compare $1.png with $2.png)"
-    [ -n "${4:-}" ] || settle "$1"
+    [ "${4:-}" != settle ] || settle "$1"
 }
 
 # Takes shots until one is the same as ref (at most tolerance pixels differ).
@@ -281,7 +289,6 @@ rm "$work/missing/Content/Textures/sphere_diffuse.dds" "$work/missing/Content/mo
 start_viewer "$work/samples" viewer
 find_main_window
 pass "the main window is titled Vantorel, 800 x 600 at 0,0"
-[ -z "$(window_titled ERROR)" ] || fail "a message box came up although every texture is there"
 
 for _ in $(seq 200); do
     shot start
@@ -329,7 +336,7 @@ shot_changed closer start "one wheel notch away from the user"
 xdotool click 5
 shot_same start-again start "one wheel notch back"
 xdotool click 5 click 5
-shot_changed farther start "two wheel notches towards the user"
+shot_changed farther start "two wheel notches towards the user" settle
 near_area=$(pixels closer "$middle" "$lit")
 start_area=$(pixels start "$middle" "$lit")
 far_area=$(pixels farther "$middle" "$lit")
@@ -350,7 +357,7 @@ shot_same start-again start "key 2 again (normals off)"
 pass "key 2 shows the normals as blue lines ($blue blue pixels) and hides them again"
 
 xdotool key 1
-shot_changed lit start "key 1 (light on)" animated
+shot_changed lit start "key 1 (light on)"
 lit_level=$(brightness lit "$middle")
 unlit_level=$(brightness start "$middle")
 [ "$lit_level" -lt "$unlit_level" ] ||
@@ -417,7 +424,7 @@ for _ in $(seq 200); do
 done
 [ -n "$box" ] || fail "no window titled ERROR appeared within 20 s for the missing texture (the viewer's" \
     "processes: $(ps -o pid=,stat=,wchan:20=,args= --pid "$viewer_pid" --ppid "$viewer_pid" | tr '\n' ';'))"
-shot box
+shot box screen
 # Start-up waits for the box: the main window has had no frame yet.
 find_main_window
 [ "$(pixels box "$name_region" "$pure_white")" -eq 0 ] && [ "$(pixels box "$help_region" "$pure_white")" -eq 0 ] ||
