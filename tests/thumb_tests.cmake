@@ -5,7 +5,7 @@ if(NOT TARGET vantorel-thumb) # not built for Windows
 endif()
 find_package(PNG REQUIRED)
 # The sanitizer build's leak check ignores what OSMesa and fontconfig keep (see the file).
-set(VT_THUMB_LSAN "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/thumb_lsan_suppressions.txt:print_suppressions=0")
+set(VT_THUMB_LSAN "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/offscreen_lsan_suppressions.txt:print_suppressions=0")
 
 add_executable(thumb_tool_tests thumb_tool_test.cpp)
 target_compile_definitions(thumb_tool_tests PRIVATE VT_THUMB="$<TARGET_FILE:vantorel-thumb>")
