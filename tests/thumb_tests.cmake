@@ -4,18 +4,16 @@ if(NOT TARGET vantorel-thumb) # not built for Windows
     return()
 endif()
 find_package(PNG REQUIRED)
-# The sanitizer build's leak check ignores what OSMesa and fontconfig keep (see the file).
-set(VT_THUMB_LSAN "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/offscreen_lsan_suppressions.txt:print_suppressions=0")
 
 add_executable(thumb_tool_tests thumb_tool_test.cpp)
 target_compile_definitions(thumb_tool_tests PRIVATE VT_THUMB="$<TARGET_FILE:vantorel-thumb>")
 target_link_libraries(thumb_tool_tests PRIVATE PNG::PNG GTest::gtest_main)
 add_dependencies(thumb_tool_tests vantorel-thumb)
-gtest_discover_tests(thumb_tool_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${VT_THUMB_LSAN}")
+gtest_discover_tests(thumb_tool_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${VT_LSAN_ENV}")
 
 add_executable(thumb_viewer_check thumb_viewer_check.cpp)
 target_link_libraries(thumb_viewer_check PRIVATE PNG::PNG)
 add_test(NAME thumb_matches_viewer
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/thumb_matches_viewer.sh $<TARGET_FILE:vantorel>
                  $<TARGET_FILE:vantorel-thumb> $<TARGET_FILE:thumb_viewer_check>)
-set_tests_properties(thumb_matches_viewer PROPERTIES TIMEOUT 120 ENVIRONMENT "${VT_THUMB_LSAN}")
+set_tests_properties(thumb_matches_viewer PROPERTIES TIMEOUT 120 ENVIRONMENT "${VT_LSAN_ENV}")
