@@ -134,7 +134,8 @@ expect_exit_zero() { # what ended it
 # The one top-level window with exactly this title (xdotool cannot read the message box's UTF-8
 # title, so the window tree is read instead); empty when there is none.
 window_titled() {
-    xwininfo -root -children | awk -v title="\"$1\":" '$2 == title { print $1 }'
+    # A window closing during the query makes xwininfo report a bad window: that is no failure.
+    { xwininfo -root -children 2>/dev/null || true; } | awk -v title="\"$1\":" '$2 == title { print $1 }'
 }
 
 # Waits for the viewer's main window and checks its title, position and size.
