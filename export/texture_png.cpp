@@ -7,6 +7,7 @@
 
 #include <png.h>
 #include <squish.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -51,10 +52,12 @@ bool runPngWriter(png_structp png, png_infop info, const RgbaImage& image, png_b
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, out, appendPngBytes, flushNothing);
-    // The "sub" filter alone: the decoded blocks are smooth along rows, and trying every filter
-    // per row costs more than it saves on these pictures.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    // Speed first (bench/texture_png_bench.cpp): the "up" filter alone, as rows repeat within a
+    // 4 x 4 block and the filter of the row above is free to compute, and zlib's run-length
+    // strategy, which never searches for matches and so stays fast even on noisy textures.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_compression_level(png, kPngCompressionLevel);
+    png_set_compression_strategy(png, Z_RLE);
     png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);

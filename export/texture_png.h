@@ -13,9 +13,10 @@
 // and the RGBA picture of a 16384 x 16384 texture is already 1 GiB.
 inline constexpr std::uint32_t kMostTextureSide = 16384;
 
-// The zlib level of the PNG files: level 2 keeps the PNG of a texture faster to write than the OBJ
-// of its model while the files stay close to what level 6 makes (bench/texture_png_bench.cpp).
-inline constexpr int kPngCompressionLevel = 2;
+// The zlib level of the PNG files: level 1, with the "up" filter and run-length matching, keeps the
+// PNG of a 1024 x 1024 texture faster to write than the OBJ of a 65,536-vertex model
+// (bench/texture_png_bench.cpp); the files come out a few times larger than at level 6.
+inline constexpr int kPngCompressionLevel = 1;
 
 // A picture as 8-bit RGBA, top row first; row 0 is the DDS's first data row (the viewer's v = 0).
 struct RgbaImage {

@@ -1,0 +1,144 @@
+// Speed of the converter's textured mode: the sample folder converted by vantorel-convert with and
+// without --textured, and a 1024 x 1024 DXT5 texture's decode and PNG write against the OBJ of
+// the 65,536-vertex sample model.
+#include "export/obj_writer.h"
+#include "export/texture_png.h"
+#include "model/mesh.h"
+#include "platform/files.h"
+#include "tests/dds_builder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The sample content, written once by vantorel-make-samples into a folder removed at exit.
+struct SampleFolder {
+    std::filesystem::path root = "/tmp/vantorel-bench-" + std::to_string(::getpid()) + "-textured";
+    SampleFolder()
+    {
+        std::filesystem::create_directories(root / "out");
+        const std::string command = std::string(VT_MAKE_SAMPLES) + " " + root.string() + " >/dev/null";
+        if (std::system(command.c_str()) != 0)
+            std::fprintf(stderr, "texture_png_bench: %s failed\n", command.c_str());
+    }
+    ~SampleFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    std::string models() const { return (root / "Content" / "models").string(); }
+    std::string textures() const { return (root / "Content" / "Textures").string(); }
+    std::string out(const char* name) const { return (root / "out" / name).string(); }
+};
+
+const SampleFolder& samples()
+{
+    static SampleFolder folder;
+    return folder;
+}
+
+std::vector<std::uint8_t> readFile(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (plat::readWholeFile(plat::nativePath(path), bytes) != plat::ReadStatus::Ok)
+        std::fprintf(stderr, "texture_png_bench: %s cannot be read\n", path.c_str());
+    return bytes;
+}
+
+// The whole program on the four sample models, wall-clock time (the work is in a child process).
+void ConvertSampleFolder(benchmark::State& state, bool textured)
+{
+    const std::string command = std::string(VT_CONVERTER) + (textured ? " --textured" : "") + " -o " +
+                                samples().out("") + " " + samples().models() + "/*.m3 >/dev/null";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("vantorel-convert failed");
+}
+
+// Decode and PNG write of one texture, as the textured mode does for each model.
+void TextureToPng(benchmark::State& state, const std::vector<std::uint8_t>& dds)
+{
+    const plat::FilePath path = plat::nativePath(samples().out("bench.png"));
+    std::size_t pngSize = 0;
+    for (auto _ : state) {
+        RgbaImage image;
+        std::vector<std::string> problems;
+        if (!decodeDdsTopLevel("bench.dds", dds.data(), dds.size(), image, problems) ||
+            writePngFile(image, path) != plat::WriteStatus::Ok) {
+            state.SkipWithError("the texture did not convert");
+            break;
+        }
+        pngSize = std::filesystem::file_size(path.native);
+    }
+    state.counters["png_bytes"] = static_cast<double>(pngSize);
+}
+
+// The sample heavy.m3 texture: 1024 x 1024 DXT5, a hue ramp in cells with dark rules.
+void HeavySampleTextureToPng(benchmark::State& state)
+{
+    static const std::vector<std::uint8_t> dds = readFile(samples().textures() + "/heavy_diffuse.dds");
+    TextureToPng(state, dds);
+}
+
+// 1024 x 1024 DXT5 of random blocks: noise, the hardest case for the PNG compressor.
+std::vector<std::uint8_t> noiseTexture()
+{
+    DdsFile file = soundDdsFile(1024, 1024, "DXT5", 1);
+    std::uint32_t seed = 12345;
+    for (std::uint8_t& byte : file.data) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(seed >> 24);
+    }
+    return file.build();
+}
+
+void NoiseTextureToPng(benchmark::State& state)
+{
+    static const std::vector<std::uint8_t> dds = noiseTexture();
+    TextureToPng(state, dds);
+}
+
+// The decode alone, to tell it from the PNG write.
+void HeavySampleTextureDecodeOnly(benchmark::State& state)
+{
+    static const std::vector<std::uint8_t> dds = readFile(samples().textures() + "/heavy_diffuse.dds");
+    for (auto _ : state) {
+        RgbaImage image;
+        std::vector<std::string> problems;
+        decodeDdsTopLevel("bench.dds", dds.data(), dds.size(), image, problems);
+        benchmark::DoNotOptimize(image.pixels.data());
+    }
+}
+
+// The OBJ of the sample heavy.m3: 65,536 vertices, 257,796 triangles.
+void HeavySampleModelObj(benchmark::State& state)
+{
+    static const Mesh mesh = [] {
+        Mesh m;
+        const std::vector<std::uint8_t> bytes = readFile(samples().models() + "/heavy.m3");
+        readM3GeometryFromMemory(m, bytes.data(), bytes.size());
+        return m;
+    }();
+    const plat::FilePath path = plat::nativePath(samples().out("bench.obj"));
+    for (auto _ : state)
+        if (writeObjFile(mesh, path) != plat::WriteStatus::Ok)
+            state.SkipWithError("the OBJ was not written");
+    state.counters["vertices"] = mesh.vertexCount;
+}
+
+BENCHMARK_CAPTURE(ConvertSampleFolder, plain, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ConvertSampleFolder, textured, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HeavySampleTextureToPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(NoiseTextureToPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(HeavySampleTextureDecodeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(HeavySampleModelObj)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
