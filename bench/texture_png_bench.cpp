@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -51,14 +52,25 @@ std::vector<std::uint8_t> readFile(const std::string& path)
     return bytes;
 }
 
-// The whole program on the four sample models, wall-clock time (the work is in a child process).
+// User and system time of the finished child processes, in milliseconds.
+double childCpuMilliseconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The whole program on the four sample models: wall-clock time, and the CPU time of the child
+// processes (the shell and vantorel-convert) per run as child_cpu_ms.
 void ConvertSampleFolder(benchmark::State& state, bool textured)
 {
     const std::string command = std::string(VT_CONVERTER) + (textured ? " --textured" : "") + " -o " +
                                 samples().out("") + " " + samples().models() + "/*.m3 >/dev/null";
+    const double cpuBefore = childCpuMilliseconds();
     for (auto _ : state)
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("vantorel-convert failed");
+    state.counters["child_cpu_ms"] = (childCpuMilliseconds() - cpuBefore) / static_cast<double>(state.iterations());
 }
 
 // Decode and PNG write of one texture, as the textured mode does for each model.
