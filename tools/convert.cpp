@@ -41,14 +41,14 @@ struct TexturedMode {
 // The last path component of a command-line path.
 std::string baseName(const std::string& path)
 {
-    std::size_t slash = path.find_last_of('/');
+    std::size_t slash = plat::lastFolderSeparator(path); // on Windows a backslash too
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The folder part of a command-line path ("." for a bare file name).
 std::string folderName(const std::string& path)
 {
-    std::size_t slash = path.find_last_of('/');
+    std::size_t slash = plat::lastFolderSeparator(path); // on Windows a backslash too
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
