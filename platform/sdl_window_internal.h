@@ -27,6 +27,8 @@ struct EventTarget {
     UINT classStyle = 0;       // CS_DBLCLKS decides between WM_LBUTTONDBLCLK and WM_LBUTTONDOWN
     int windowX = 0;           // client-area origin on the screen, for the wheel's screen position
     int windowY = 0;
+    int clientWidth = 0;       // moves and releases outside the client area are not delivered
+    int clientHeight = 0;      // (0 x 0: size unknown, nothing is filtered)
 };
 
 // State carried from one event to the next.

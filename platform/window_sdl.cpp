@@ -212,6 +212,7 @@ void pumpEvents()
         target.window = window;
         target.classStyle = window->classStyle;
         SDL_GetWindowPosition(window->sdl, &target.windowX, &target.windowY);
+        SDL_GetWindowSize(window->sdl, &target.clientWidth, &target.clientHeight);
         produced.clear();
         sdl_internal::translateEvent(event, target, input, produced);
         for (const auto& message : produced)
@@ -409,6 +410,13 @@ int characterOf(const SDL_Keysym& key)
     return key.sym;
 }
 
+bool insideClient(const EventTarget& target, int x, int y)
+{
+    if (target.clientWidth <= 0 || target.clientHeight <= 0)
+        return true;
+    return x >= 0 && y >= 0 && x < target.clientWidth && y < target.clientHeight;
+}
+
 void translateEvent(const SDL_Event& event, const EventTarget& target, InputState& state,
                     std::vector<QueuedMessage>& out)
 {
@@ -436,6 +444,10 @@ void translateEvent(const SDL_Event& event, const EventTarget& target, InputStat
     }
     case SDL_MOUSEMOTION:
         state.buttonsHeld = event.motion.state;
+        // X grabs the pointer while a button is held, but an uncaptured Win32 window sees no
+        // moves outside its client area.
+        if (!insideClient(target, event.motion.x, event.motion.y))
+            return;
         post(WM_MOUSEMOVE, mouseKeys(state.buttonsHeld, state.keyMods),
              makeLParam(static_cast<unsigned>(event.motion.x), static_cast<unsigned>(event.motion.y)));
         return;
@@ -461,6 +473,8 @@ void translateEvent(const SDL_Event& event, const EventTarget& target, InputStat
         bool doubleClick = down && event.button.clicks >= 2 && event.button.clicks % 2 == 0 &&
                            (target.classStyle & CS_DBLCLKS);
         UINT message = !down ? upMessage : (doubleClick ? doubleMessage : downMessage);
+        if (!down && !insideClient(target, event.button.x, event.button.y))
+            return; // a release outside the window is not seen
         post(message, mouseKeys(state.buttonsHeld, state.keyMods),
              makeLParam(static_cast<unsigned>(event.button.x), static_cast<unsigned>(event.button.y)));
         return;

@@ -178,6 +178,30 @@ TEST(SdlMouseTranslation, MovesPackPositionAndHeldKeys)
     EXPECT_EQ(out[0].msg.wParam, plat::MK_SHIFT);
 }
 
+// The mouse is not captured: with the client size known, moves and releases outside it are not seen.
+TEST(SdlMouseTranslation, MovesAndReleasesOutsideTheClientAreaAreDropped)
+{
+    EventTarget sized = target();
+    sized.clientWidth = 800;
+    sized.clientHeight = 600;
+    struct Case {
+        int x, y;
+        bool seen;
+    };
+    for (Case c : {Case{0, 0, true}, Case{799, 599, true}, Case{800, 10, false}, Case{10, 600, false},
+                   Case{-1, 10, false}, Case{10, -3, false}}) {
+        InputState state;
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.x = c.x;
+        move.motion.y = c.y;
+        move.motion.state = SDL_BUTTON_LMASK;
+        EXPECT_EQ(translate(move, state, sized).size(), c.seen ? 1u : 0u) << "move to " << c.x << "," << c.y;
+        std::vector<QueuedMessage> up = translate(buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, c.x, c.y), state, sized);
+        EXPECT_EQ(up.size(), c.seen ? 1u : 0u) << "release at " << c.x << "," << c.y;
+    }
+}
+
 TEST(SdlMouseTranslation, ButtonsAndDoubleClicks)
 {
     struct Case {
