@@ -3,8 +3,9 @@
 # in the zip's own folder as a double-click runs it, driven with xdotool and judged by screenshots
 # of its client area; and the OBJ files that its Space key and vantorel-convert.exe write for every
 # sample model, compared with the bytes the Linux converter writes. The checks follow
-# viewer_e2e.sh; what differs is wine's: the frame wine draws itself (unmanaged windows), so the
-# client area is found from the window, and the close box is the one in that frame.
+# viewer_e2e.sh, with its screenshot helpers in screen_checks.sh; what differs is wine's: the frame
+# wine draws itself (unmanaged windows), so the client area is found from the window, and the
+# close box is the one in that frame.
 # Usage: viewer_wine_e2e.sh ZIP LINUX-CONVERTER WINE-RUN WINE-PREFIX
 set -euo pipefail
 
@@ -49,45 +50,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -n "$viewer_log" ] && [ -s "$work/$viewer_log.err" ]; then
-        echo "--- last lines of the viewer's standard error ($work/$viewer_log.err):" >&2
-        tail -n 30 "$work/$viewer_log.err" >&2
-    fi
-    exit 1
-}
-
-pass() {
-    printf 'ok   %3d s  %s\n' $((SECONDS - started)) "$*"
-}
-
-# ---- Display -------------------------------------------------------------------------------
-
-# Xvfb on the first free display number from a random start; the lock file proves it is ours.
-start_xvfb() {
-    local first=$((100 + RANDOM % 400)) n i
-    for n in $(seq "$first" $((first + 19))); do
-        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
-            continue
-        fi
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        for i in $(seq 50); do
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            if DISPLAY=":$n" xwininfo -root >/dev/null 2>&1 &&
-                [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ]; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            sleep 0.1
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=""
-    done
-    fail "Xvfb did not start on any display from :$first to :$((first + 19)) (see $work/xvfb.log)"
-}
+# fail, pass, start_xvfb, window_titled and the screenshot checks (difference, pixels, brightness,
+# text_lines, settle, shot_changed, shot_same).
+. "$(dirname "$0")/screen_checks.sh"
 
 # ---- The viewer process --------------------------------------------------------------------
 
@@ -112,10 +77,6 @@ expect_exit_zero() { # what ended it
     viewer_pid=""
     [ "$code" -eq 0 ] || fail "$1: the viewer ended with exit code $code, not 0"
     pass "$1 ends the viewer with exit code 0"
-}
-
-window_titled() {
-    xwininfo -root -children | awk -v title="\"$1\":" '$2 == title { print $1 }'
 }
 
 # The main window (outer size 800 x 600 at 0,0) and its client area: the window's one child,
@@ -152,75 +113,6 @@ shot() { # name
     viewer_alive || fail "the viewer has ended unexpectedly"
     import -window root "$work/screen.png"
     convert "$work/screen.png" -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/$1.png"
-}
-
-difference() { # shot, shot, [region]
-    local value
-    value=$(compare -metric AE ${3:+-extract "$3"} "$work/$1.png" "$work/$2.png" null: 2>&1) || true
-    [[ "$value" =~ ^[0-9.e+]+$ ]] || fail "compare could not compare $1 and $2: $value"
-    awk -v v="$value" 'BEGIN { printf "%d\n", v }'
-}
-
-pixels() { # shot, region, condition on r, g, b; near(R, G, B, T) is within T in every channel
-    convert "$work/$1.png" -crop "$2" +repage -format %c histogram:info:- | awk '
-        function distance(a, b) { return a > b ? a - b : b - a }
-        function near(R, G, B, T) { return distance(r, R) <= T && distance(g, G) <= T && distance(b, B) <= T }
-        match($0, /\([0-9]+,[0-9]+,[0-9]+/) {
-            split(substr($0, RSTART + 1, RLENGTH - 1), c, ",")
-            r = c[1]; g = c[2]; b = c[3]
-            if ('"$3"') total += $1
-        }
-        END { print total + 0 }'
-}
-
-brightness() { # shot, region
-    convert "$work/$1.png" -crop "$2" +repage -colorspace gray -format '%[fx:int(mean * 255 + 0.5)]' info:
-}
-
-text_lines() { # shot, region: runs of rows holding pure white, 3 rows or more apart
-    convert "$work/$1.png" -crop "$2" +repage txt:- | awk '
-        /#FFFFFF/ { split($1, at, /[,:]/); rows[at[2] + 0] = 1 }
-        END {
-            lines = 0; last = -10
-            for (y = 0; y < 2000; ++y)
-                if (y in rows) { if (y - last >= 3) ++lines; last = y }
-            print lines
-        }'
-}
-
-settle() { # shot: until two shots in a row are the same
-    local i
-    for i in $(seq 40); do
-        sleep 0.1
-        shot "$1.next"
-        if [ "$(difference "$1" "$1.next")" -eq 0 ]; then
-            rm -f "$work/$1.next.png"
-            return 0
-        fi
-        mv "$work/$1.next.png" "$work/$1.png"
-    done
-    fail "$1: the picture did not hold still for 4 s"
-}
-
-shot_changed() { # shot, ref, what, [animated]
-    local i
-    for i in $(seq 100); do
-        shot "$1"
-        [ "$(difference "$1" "$2")" -gt 0 ] && break
-        sleep 0.1
-    done
-    [ "$(difference "$1" "$2")" -gt 0 ] || fail "$3: the picture did not change within 10 s (compare $1.png with $2.png)"
-    [ -n "${4:-}" ] || settle "$1"
-}
-
-shot_same() { # shot, ref, what, [tolerance]
-    local i tolerance=${4:-0}
-    for i in $(seq 100); do
-        shot "$1"
-        [ "$(difference "$1" "$2")" -le "$tolerance" ] && return 0
-        sleep 0.1
-    done
-    fail "$3: the picture did not come back to $2.png within 10 s ($(difference "$1" "$2") pixels differ in $1.png)"
 }
 
 wait_for_text() { # shot: until the model's name is drawn, then until the picture holds still

@@ -1,0 +1,119 @@
+# Shell helpers of the end-to-end tests: messages, a private Xvfb, and checks of screenshots
+# (differences, colours, brightness, lines of white text, waiting for a picture to change or to
+# come back). Sourced by a test script, which sets work (its folder), started (its start time in
+# SECONDS), viewer_log (the name of the viewer's log in work, or empty) and xvfb_pid (empty), and
+# defines shot NAME (a screenshot as work/NAME.png) and viewer_alive.
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$viewer_log" ] && [ -s "$work/$viewer_log.err" ]; then
+        echo "--- last lines of the viewer's standard error ($work/$viewer_log.err):" >&2
+        tail -n 30 "$work/$viewer_log.err" >&2
+    fi
+    exit 1
+}
+
+pass() {
+    printf 'ok   %3d s  %s\n' $((SECONDS - started)) "$*"
+}
+
+# Xvfb on the first free display number from a random start; the lock file proves it is ours.
+start_xvfb() {
+    local first=$((100 + RANDOM % 400)) n i
+    for n in $(seq "$first" $((first + 19))); do
+        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
+            continue
+        fi
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for i in $(seq 50); do
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            if DISPLAY=":$n" xwininfo -root >/dev/null 2>&1 &&
+                [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ]; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    done
+    fail "Xvfb did not start on any display from :$first to :$((first + 19)) (see $work/xvfb.log)"
+}
+
+# The one top-level window with exactly this title (xdotool cannot read the message box's UTF-8
+# title, so the window tree is read instead); empty when there is none.
+window_titled() {
+    # A window closing during the query makes xwininfo report a bad window: that is no failure.
+    { xwininfo -root -children 2>/dev/null || true; } | awk -v title="\"$1\":" '$2 == title { print $1 }'
+}
+
+difference() { # shot, shot, [region]
+    local value
+    value=$(compare -metric AE ${3:+-extract "$3"} "$work/$1.png" "$work/$2.png" null: 2>&1) || true
+    [[ "$value" =~ ^[0-9.e+]+$ ]] || fail "compare could not compare $1 and $2: $value"
+    awk -v v="$value" 'BEGIN { printf "%d\n", v }'
+}
+
+pixels() { # shot, region, condition on r, g, b; near(R, G, B, T) is within T in every channel
+    convert "$work/$1.png" -crop "$2" +repage -format %c histogram:info:- | awk '
+        function distance(a, b) { return a > b ? a - b : b - a }
+        function near(R, G, B, T) { return distance(r, R) <= T && distance(g, G) <= T && distance(b, B) <= T }
+        match($0, /\([0-9]+,[0-9]+,[0-9]+/) {
+            split(substr($0, RSTART + 1, RLENGTH - 1), c, ",")
+            r = c[1]; g = c[2]; b = c[3]
+            if ('"$3"') total += $1
+        }
+        END { print total + 0 }'
+}
+
+brightness() { # shot, region
+    convert "$work/$1.png" -crop "$2" +repage -colorspace gray -format '%[fx:int(mean * 255 + 0.5)]' info:
+}
+
+text_lines() { # shot, region: runs of rows holding pure white, 3 rows or more apart
+    convert "$work/$1.png" -crop "$2" +repage txt:- | awk '
+        /#FFFFFF/ { split($1, at, /[,:]/); rows[at[2] + 0] = 1 }
+        END {
+            lines = 0; last = -10
+            for (y = 0; y < 2000; ++y)
+                if (y in rows) { if (y - last >= 3) ++lines; last = y }
+            print lines
+        }'
+}
+
+settle() { # shot: until two shots in a row are the same
+    local i
+    for i in $(seq 40); do
+        sleep 0.1
+        shot "$1.next"
+        if [ "$(difference "$1" "$1.next")" -eq 0 ]; then
+            rm -f "$work/$1.next.png"
+            return 0
+        fi
+        mv "$work/$1.next.png" "$work/$1.png"
+    done
+    fail "$1: the picture did not hold still for 4 s"
+}
+
+shot_changed() { # shot, ref, what, [animated]
+    local i
+    for i in $(seq 100); do
+        shot "$1"
+        [ "$(difference "$1" "$2")" -gt 0 ] && break
+        sleep 0.1
+    done
+    [ "$(difference "$1" "$2")" -gt 0 ] || fail "$3: the picture did not change within 10 s (compare $1.png with $2.png)"
+    [ -n "${4:-}" ] || settle "$1"
+}
+
+shot_same() { # shot, ref, what, [tolerance]
+    local i tolerance=${4:-0}
+    for i in $(seq 100); do
+        shot "$1"
+        [ "$(difference "$1" "$2")" -le "$tolerance" ] && return 0
+        sleep 0.1
+    done
+    fail "$3: the picture did not come back to $2.png within 10 s ($(difference "$1" "$2") pixels differ in $1.png)"
+}
