@@ -254,7 +254,10 @@ shot_same() { # shot, ref, what, [tolerance]
 
 # The server takes the faked events in order, so no waits are needed between them (a synced
 # move to where the pointer already is would wait for a motion that never comes).
+# A press within the double-click time (500 ms) of the last one, near it, is a double click,
+# which starts no drag; so each drag waits that long first.
 drag() { # from x, from y, to x, to y: a left-button drag inside the window
+    sleep 0.6
     xdotool mousemove "$1" "$2" mousedown 1 mousemove "$3" "$4" mouseup 1
 }
 
