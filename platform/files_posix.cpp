@@ -1,6 +1,7 @@
 // Files and folders on POSIX systems: program paths become '/'-separated, reads refuse anything
 // but regular files, writes go through a temporary file and rename.
 #include "platform/files.h"
+#include "platform/files_internal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -65,18 +66,6 @@ ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
     out.resize(done);
     ::close(fd);
     return ReadStatus::Ok;
-}
-
-const char* describeReadStatus(ReadStatus status)
-{
-    switch (status) {
-    case ReadStatus::Ok: return "read";
-    case ReadStatus::CannotOpen: return "cannot be opened";
-    case ReadStatus::NotRegularFile: return "is not a regular file";
-    case ReadStatus::ReadFailed: return "could not be read";
-    case ReadStatus::TooLarge: return "is too large";
-    }
-    return "could not be read";
 }
 
 static bool writeAll(int fd, const void* data, std::size_t size)
@@ -160,38 +149,6 @@ void abandonReplacement(Replacement* replacement)
     delete replacement;
 }
 
-WriteStatus replaceFileContents(const FilePath& path, const void* data, std::size_t size)
-{
-    WriteStatus status;
-    Replacement* replacement = beginReplacement(path, &status);
-    if (!replacement)
-        return status;
-    writeReplacement(replacement, data, size);
-    return commitReplacement(replacement);
-}
-
-const char* describeWriteStatus(WriteStatus status)
-{
-    switch (status) {
-    case WriteStatus::Ok: return "written";
-    case WriteStatus::CannotCreateTemporary: return "cannot create a file in the output folder";
-    case WriteStatus::WriteFailed: return "write failed (disk full?)";
-    case WriteStatus::TargetReadOnly: return "the existing file is read-only";
-    case WriteStatus::ReplaceFailed: return "cannot replace the existing file";
-    }
-    return "write failed";
-}
-
-struct FindHandle {
-    std::vector<std::string> names;
-    std::size_t next = 0;
-};
-
-static unsigned char foldCase(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
 // '*' matches any run of bytes, '?' one byte; letters match without regard to case.
 static bool matchesMask(const char* mask, const char* name)
 {
@@ -217,20 +174,6 @@ static bool matchesMask(const char* mask, const char* name)
     return *mask == 0;
 }
 
-static bool lessIgnoringCase(const std::string& a, const std::string& b)
-{
-    std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char ca = foldCase(static_cast<unsigned char>(a[i]));
-        unsigned char cb = foldCase(static_cast<unsigned char>(b[i]));
-        if (ca != cb)
-            return ca < cb;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a < b; // names equal but for case: still one stable order
-}
-
 FindHandle* findFirstFile(const std::string& pattern, FindData* out)
 {
     std::size_t cut = pattern.rfind('\\');
@@ -250,25 +193,12 @@ FindHandle* findFirstFile(const std::string& pattern, FindData* out)
             handle->names.emplace_back(name);
     }
     ::closedir(dir);
-    std::sort(handle->names.begin(), handle->names.end(), lessIgnoringCase);
+    sortNamesIgnoringCase(handle->names);
     if (!findNextFile(handle, out)) {
         delete handle;
         return nullptr;
     }
     return handle;
-}
-
-bool findNextFile(FindHandle* handle, FindData* out)
-{
-    if (!handle || handle->next >= handle->names.size())
-        return false;
-    out->fileName = handle->names[handle->next++];
-    return true;
-}
-
-void findClose(FindHandle* handle)
-{
-    delete handle;
 }
 
 } // namespace plat

@@ -11,6 +11,7 @@
 //  [X] FindFirstFileA/FindNextFileA: every match but "." and "..", sorted without regard to case
 //  [ ] Long paths (\\?\ prefix) and wide-character names (the program's paths are ANSI strings)
 #include "platform/files.h"
+#include "platform/files_internal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -78,18 +79,6 @@ ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
     out.resize(done);
     std::fclose(file);
     return ReadStatus::Ok;
-}
-
-const char* describeReadStatus(ReadStatus status)
-{
-    switch (status) {
-    case ReadStatus::Ok: return "read";
-    case ReadStatus::CannotOpen: return "cannot be opened";
-    case ReadStatus::NotRegularFile: return "is not a regular file";
-    case ReadStatus::ReadFailed: return "could not be read";
-    case ReadStatus::TooLarge: return "is too large";
-    }
-    return "could not be read";
 }
 
 struct Replacement {
@@ -169,53 +158,6 @@ void abandonReplacement(Replacement* replacement)
     delete replacement;
 }
 
-WriteStatus replaceFileContents(const FilePath& path, const void* data, std::size_t size)
-{
-    WriteStatus status;
-    Replacement* replacement = beginReplacement(path, &status);
-    if (!replacement)
-        return status;
-    writeReplacement(replacement, data, size);
-    return commitReplacement(replacement);
-}
-
-const char* describeWriteStatus(WriteStatus status)
-{
-    switch (status) {
-    case WriteStatus::Ok: return "written";
-    case WriteStatus::CannotCreateTemporary: return "cannot create a file in the output folder";
-    case WriteStatus::WriteFailed: return "write failed (disk full?)";
-    case WriteStatus::TargetReadOnly: return "the existing file is read-only";
-    case WriteStatus::ReplaceFailed: return "cannot replace the existing file";
-    }
-    return "write failed";
-}
-
-struct FindHandle {
-    std::vector<std::string> names;
-    std::size_t next = 0;
-};
-
-static unsigned char foldCase(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-// The POSIX backend's order, so both platforms load the same folder in the same order.
-static bool lessIgnoringCase(const std::string& a, const std::string& b)
-{
-    std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char ca = foldCase(static_cast<unsigned char>(a[i]));
-        unsigned char cb = foldCase(static_cast<unsigned char>(b[i]));
-        if (ca != cb)
-            return ca < cb;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a < b;
-}
-
 FindHandle* findFirstFile(const std::string& pattern, FindData* out)
 {
     WIN32_FIND_DATAA entry;
@@ -229,25 +171,12 @@ FindHandle* findFirstFile(const std::string& pattern, FindData* out)
             handle->names.emplace_back(name);
     } while (::FindNextFileA(search, &entry));
     ::FindClose(search);
-    std::sort(handle->names.begin(), handle->names.end(), lessIgnoringCase);
+    sortNamesIgnoringCase(handle->names);
     if (!findNextFile(handle, out)) {
         delete handle;
         return nullptr;
     }
     return handle;
-}
-
-bool findNextFile(FindHandle* handle, FindData* out)
-{
-    if (!handle || handle->next >= handle->names.size())
-        return false;
-    out->fileName = handle->names[handle->next++];
-    return true;
-}
-
-void findClose(FindHandle* handle)
-{
-    delete handle;
 }
 
 } // namespace plat
