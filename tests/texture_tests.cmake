@@ -8,4 +8,4 @@ add_executable(texture_tests
 )
 target_link_libraries(texture_tests PRIVATE vt_catalogue vt_gl_offscreen vt_msgbox_capture GTest::gtest_main)
 gtest_discover_tests(texture_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/osmesa_lsan_suppressions.txt")
+    PROPERTIES ENVIRONMENT "${VT_LSAN_ENV}")
