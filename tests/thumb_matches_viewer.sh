@@ -10,16 +10,15 @@ check=$3
 work=$(mktemp -d /tmp/vantorel-thumb-viewer-XXXXXX)
 xvfb_pid=""
 viewer_pid=""
+# stop_xvfb, shared with the end-to-end tests.
+. "$(dirname "$0")/e2e/screen_checks.sh"
 cleanup() {
     # Only the two processes this script started, by their ids.
     if [ -n "$viewer_pid" ]; then
         kill "$viewer_pid" 2>/dev/null || true
         wait "$viewer_pid" 2>/dev/null || true
     fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT

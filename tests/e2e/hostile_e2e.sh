@@ -33,16 +33,17 @@ xvfb_pid=""
 viewer_pid=""
 started=$SECONDS
 
+# start_xvfb and stop_xvfb, with the other helpers the end-to-end tests share; the helpers this
+# script defines below take the place of those of the same name.
+. "$here/screen_checks.sh"
+
 cleanup() {
     local status=$?
     if [ -n "$viewer_pid" ]; then
         kill "$viewer_pid" 2>/dev/null || true
         wait "$viewer_pid" 2>/dev/null || true
     fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_xvfb
     if [ "$status" -eq 0 ]; then
         chmod -R u+w "$work" 2>/dev/null || true
         rm -rf "$work"
@@ -63,32 +64,6 @@ fail() {
 
 pass() {
     echo "ok   $* ($((SECONDS - started)) s)"
-}
-
-# Starts Xvfb on a free display number from a random start, so that tests running side by side
-# rarely meet; the lock file proves that the server answering is ours.
-start_xvfb() {
-    local first=$((100 + RANDOM % 400)) n i
-    for n in $(seq "$first" $((first + 19))); do
-        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
-            continue
-        fi
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        for i in $(seq 50); do
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            if DISPLAY=":$n" xwininfo -root >/dev/null 2>&1 &&
-                [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ]; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            sleep 0.1
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=""
-    done
-    fail "Xvfb did not start on any display from :$first to :$((first + 19)) (see $work/xvfb.log)"
 }
 
 # The top-level windows with exactly this title. xdotool search cannot read the UTF-8 title of

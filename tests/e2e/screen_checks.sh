@@ -42,6 +42,14 @@ start_xvfb() {
     fail "Xvfb did not start on any display from :$first to :$((first + 19)) (see $work/xvfb.log)"
 }
 
+# Ends the Xvfb that start_xvfb started, if there is one; for a cleanup trap.
+stop_xvfb() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+}
+
 # The one top-level window with exactly this title (xdotool cannot read the message box's UTF-8
 # title, so the window tree is read instead); empty when there is none.
 window_titled() {

@@ -29,16 +29,17 @@ started=$SECONDS
 # A code of its own, so that memcheck's verdict is not mistaken for the converter's exit code 1.
 memcheck=(valgrind --error-exitcode=97 --errors-for-leak-kinds=none --suppressions="$here/../valgrind.supp")
 
+# start_xvfb and stop_xvfb, with the other helpers the end-to-end tests share; the helpers this
+# script defines below take the place of those of the same name.
+. "$here/screen_checks.sh"
+
 cleanup() {
     local status=$?
     if [ -n "$viewer_pid" ]; then
         kill "$viewer_pid" 2>/dev/null || true
         wait "$viewer_pid" 2>/dev/null || true
     fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_xvfb
     if [ "$status" -eq 0 ]; then
         chmod -R u+w "$work" 2>/dev/null || true
         rm -rf "$work"
@@ -93,30 +94,6 @@ refused=$(grep -c 'damaged model' "$work/convert-hostile.err" || true)
 pass "converter on $count hostile models ($refused refused as damaged): no memcheck errors"
 
 # ---- The viewer ---------------------------------------------------------------------------
-
-start_xvfb() {
-    local first=$((100 + RANDOM % 400)) n i
-    for n in $(seq "$first" $((first + 19))); do
-        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
-            continue
-        fi
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        for i in $(seq 50); do
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            if DISPLAY=":$n" xwininfo -root >/dev/null 2>&1 &&
-                [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ]; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            sleep 0.1
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=""
-    done
-    fail "Xvfb did not start on any display from :$first to :$((first + 19))"
-}
 
 viewer_alive() {
     [ -n "$viewer_pid" ] && kill -0 "$viewer_pid" 2>/dev/null
