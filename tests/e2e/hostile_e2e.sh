@@ -31,10 +31,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-hostile.XXXXXX")
 root="$work/root"
 xvfb_pid=""
 viewer_pid=""
+# fail shows the end of the viewer's standard error, viewer.err.
+viewer_log="viewer"
 started=$SECONDS
 
-# start_xvfb and stop_xvfb, with the other helpers the end-to-end tests share; the helpers this
-# script defines below take the place of those of the same name.
+# fail, start_xvfb and stop_xvfb, with the other helpers the end-to-end tests share; the helpers
+# this script defines below take the place of those of the same name.
 . "$here/screen_checks.sh"
 
 cleanup() {
@@ -52,15 +54,6 @@ cleanup() {
     fi
 }
 trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -s "$work/viewer.err" ]; then
-        echo "--- last lines of the viewer's standard error ($work/viewer.err):" >&2
-        tail -n 30 "$work/viewer.err" >&2
-    fi
-    exit 1
-}
 
 pass() {
     echo "ok   $* ($((SECONDS - started)) s)"

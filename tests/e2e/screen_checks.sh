@@ -4,8 +4,13 @@
 # SECONDS), viewer_log (the name of the viewer's log in work, or empty) and xvfb_pid (empty), and
 # defines shot NAME (a screenshot as work/NAME.png) and viewer_alive.
 
+# Stops the test with a message, the tail of the viewer's standard error (work/viewer_log.err) if
+# it has one, and, when the script sets screenshot_at_failure, the display as work/at-failure.png.
 fail() {
     echo "FAIL: $*" >&2
+    if [ -n "${screenshot_at_failure:-}" ] && [ -n "$xvfb_pid" ]; then
+        import -window root "$work/at-failure.png" 2>/dev/null || true
+    fi
     if [ -n "$viewer_log" ] && [ -s "$work/$viewer_log.err" ]; then
         echo "--- last lines of the viewer's standard error ($work/$viewer_log.err):" >&2
         tail -n 30 "$work/$viewer_log.err" >&2

@@ -25,12 +25,14 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-valgrind.XXXXXX")
 xvfb_pid=""
 viewer_pid=""
+# fail gives only its message: memcheck's log is what the failures point to.
+viewer_log=""
 started=$SECONDS
 # A code of its own, so that memcheck's verdict is not mistaken for the converter's exit code 1.
 memcheck=(valgrind --error-exitcode=97 --errors-for-leak-kinds=none --suppressions="$here/../valgrind.supp")
 
-# start_xvfb and stop_xvfb, with the other helpers the end-to-end tests share; the helpers this
-# script defines below take the place of those of the same name.
+# fail, start_xvfb and stop_xvfb, with the other helpers the end-to-end tests share; the helpers
+# this script defines below take the place of those of the same name.
 . "$here/screen_checks.sh"
 
 cleanup() {
@@ -48,11 +50,6 @@ cleanup() {
     fi
 }
 trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 pass() {
     echo "ok   $* ($((SECONDS - started)) s)"

@@ -31,6 +31,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-e2e.XXXXXX")
 xvfb_pid=""
 viewer_pid=""
 viewer_log=""
+# fail keeps a screenshot of the display as at-failure.png.
+screenshot_at_failure=1
 started=$SECONDS
 
 # Ends a viewer still running. SIGKILL, because a viewer inside a message box ignores SIGTERM;
@@ -45,8 +47,8 @@ stop_viewer() {
     viewer_pid=""
 }
 
-# start_xvfb and stop_xvfb, with the other helpers the end-to-end tests share; the helpers this
-# script defines below take the place of those of the same name.
+# fail, start_xvfb and stop_xvfb, with the other helpers the end-to-end tests share; the helpers
+# this script defines below take the place of those of the same name.
 . "$here/screen_checks.sh"
 
 cleanup() {
@@ -60,16 +62,6 @@ cleanup() {
     fi
 }
 trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -z "$xvfb_pid" ] || import -window root "$work/at-failure.png" 2>/dev/null || true
-    if [ -n "$viewer_log" ] && [ -s "$work/$viewer_log.err" ]; then
-        echo "--- last lines of the viewer's standard error ($work/$viewer_log.err):" >&2
-        tail -n 30 "$work/$viewer_log.err" >&2
-    fi
-    exit 1
-}
 
 pass() {
     printf 'ok   %3d s  %s\n' $((SECONDS - started)) "$*"
