@@ -35,8 +35,8 @@ viewer_pid=""
 viewer_log="viewer"
 started=$SECONDS
 
-# fail, start_xvfb and stop_xvfb, with the other helpers the end-to-end tests share; the helpers
-# this script defines below take the place of those of the same name.
+# fail, start_xvfb, stop_xvfb and window_titled, with the other helpers the end-to-end tests
+# share; the helpers this script defines below take the place of those of the same name.
 . "$here/screen_checks.sh"
 
 cleanup() {
@@ -57,13 +57,6 @@ trap cleanup EXIT
 
 pass() {
     echo "ok   $* ($((SECONDS - started)) s)"
-}
-
-# The top-level windows with exactly this title. xdotool search cannot read the UTF-8 title of
-# SDL's message boxes, so the window tree is read instead.
-windows_titled() {
-    # A box closing during the query makes xwininfo report a bad window: that is no failure.
-    { xwininfo -root -children 2>/dev/null || true; } | awk -v title="\"$1\":" '$2 == title { print $1 }'
 }
 
 viewer_alive() {
@@ -99,7 +92,7 @@ while [ "$quiet" -lt 30 ]; do
     viewer_alive || fail "the viewer ended while loading, after $dismissed message boxes"
     [ "$SECONDS" -lt "$deadline" ] || fail "loading did not finish within 600 s ($dismissed boxes dismissed)"
     [ "$dismissed" -lt 3000 ] || fail "more than 3000 message boxes"
-    boxes=$(windows_titled ERROR)
+    boxes=$(window_titled ERROR)
     if [ -n "$boxes" ]; then
         for box in $boxes; do
             xdotool key --window "$box" Return 2>/dev/null || true
@@ -107,7 +100,7 @@ while [ "$quiet" -lt 30 ]; do
         done
         quiet=0
     else
-        [ -n "$(windows_titled Vantorel)" ] && quiet=$((quiet + 1))
+        [ -n "$(window_titled Vantorel)" ] && quiet=$((quiet + 1))
         sleep 0.1
     fi
 done
@@ -117,14 +110,14 @@ pass "start-up: $shown message boxes shown, each dismissed with Return"
 
 # ---- Every model shown and exported ---------------------------------------------------------
 
-window=$(windows_titled Vantorel)
+window=$(window_titled Vantorel)
 [ "$(echo "$window" | wc -l)" -eq 1 ] || fail "not one window titled \"Vantorel\": $window"
 xdotool windowfocus --sync "$window"
 for _ in $(seq "$models"); do
     xdotool key --delay 20 space Tab
     viewer_alive || fail "the viewer ended while stepping through the models"
 done
-[ -z "$(windows_titled ERROR)" ] || fail "a message box appeared after loading"
+[ -z "$(window_titled ERROR)" ] || fail "a message box appeared after loading"
 xdotool key Escape
 for _ in $(seq 600); do
     viewer_alive || break

@@ -47,8 +47,8 @@ stop_viewer() {
     viewer_pid=""
 }
 
-# fail, start_xvfb and stop_xvfb, with the other helpers the end-to-end tests share; the helpers
-# this script defines below take the place of those of the same name.
+# fail, start_xvfb, stop_xvfb and window_titled, with the other helpers the end-to-end tests
+# share; the helpers this script defines below take the place of those of the same name.
 . "$here/screen_checks.sh"
 
 cleanup() {
@@ -94,13 +94,6 @@ expect_exit_zero() { # what ended it
         fail "$1: the sanitizers reported a finding"
     fi
     pass "$1 ends the viewer with exit code 0"
-}
-
-# The one top-level window with exactly this title (xdotool cannot read the message box's UTF-8
-# title, so the window tree is read instead); empty when there is none.
-window_titled() {
-    # A window closing during the query makes xwininfo report a bad window: that is no failure.
-    { xwininfo -root -children 2>/dev/null || true; } | awk -v title="\"$1\":" '$2 == title { print $1 }'
 }
 
 # Waits for the viewer's main window and checks its title, position and size.
