@@ -1,5 +1,6 @@
 // The SDL window backend's translation of SDL events into Win32 messages, fed SDL_Event structs
 // without a display, and the quit message of the queue.
+#include "platform/ansi_text.h"
 #include "platform/sdl_window_internal.h"
 #include "platform/win_constants.h"
 #include "platform/window.h"
@@ -337,6 +338,24 @@ TEST(SdlMessageQueue, QuitComesOnceWithItsExitCode)
     EXPECT_EQ(msg.hwnd, nullptr);
     EXPECT_EQ(plat::dispatchMessage(&msg), 0);
     EXPECT_FALSE(plat::peekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE));
+}
+
+// Message boxes take UTF-8; names from the folder may hold any byte, control characters included.
+TEST(AnsiText, BecomesValidUtf8ThatShowsEveryPrintableCharacter)
+{
+    struct Case {
+        const char* ansi;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"Content\\Textures\\a_diffuse.dds", "Content\\Textures\\a_diffuse.dds"},
+        {"caf\xE9", "caf\xC3\xA9"},
+        {"\x80\xFF", "\xC2\x80\xC3\xBF"},
+        {"\x1B[31mred\x7F\t", "?[31mred??"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::ansiToUtf8(c.ansi), c.utf8) << c.ansi;
 }
 
 } // namespace
