@@ -4,6 +4,7 @@
 #include "platform/files_internal.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace plat {
 
@@ -39,6 +40,15 @@ const char* describeWriteStatus(WriteStatus status)
     case WriteStatus::ReplaceFailed: return "cannot replace the existing file";
     }
     return "write failed";
+}
+
+std::string temporaryPathBeside(const std::string& target, unsigned long processId, unsigned serial)
+{
+    const std::size_t separator = lastFolderSeparator(target);
+    const std::string folder = separator == std::string::npos ? std::string() : target.substr(0, separator + 1);
+    char name[64];
+    std::snprintf(name, sizeof name, ".vantorel-%lu-%u.tmp", processId, serial);
+    return folder + name;
 }
 
 unsigned char foldCase(unsigned char c)

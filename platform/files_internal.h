@@ -13,6 +13,10 @@ struct FindHandle {
     std::size_t next = 0;
 };
 
+// The temporary file a replacement of target writes first: in target's folder, named after the
+// process and a serial number, so concurrent writers never pick the same name.
+std::string temporaryPathBeside(const std::string& target, unsigned long processId, unsigned serial);
+
 // ASCII letters folded to upper case, as the search compares names.
 unsigned char foldCase(unsigned char c);
 // Sorts without regard to case (names equal but for case by their bytes), as an NTFS folder lists them.

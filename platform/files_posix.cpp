@@ -99,14 +99,10 @@ Replacement* beginReplacement(const FilePath& path, WriteStatus* status)
         *status = WriteStatus::TargetReadOnly; // a file the user made read-only stays as it is
         return nullptr;
     }
-    std::size_t slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     static unsigned counter = 0;
     Replacement* replacement = new Replacement{target, {}, -1, false};
     for (int attempt = 0; attempt < 100 && replacement->fd < 0; ++attempt) {
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, ".vantorel-%ld-%u.tmp", static_cast<long>(::getpid()), counter++);
-        replacement->temporary = folder + suffix;
+        replacement->temporary = temporaryPathBeside(target, static_cast<unsigned long>(::getpid()), counter++);
         replacement->fd = ::open(replacement->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (replacement->fd < 0 && errno != EEXIST)
             break;

@@ -97,15 +97,11 @@ Replacement* beginReplacement(const FilePath& path, WriteStatus* status)
         *status = WriteStatus::TargetReadOnly; // a file the user made read-only stays as it is
         return nullptr;
     }
-    std::size_t separator = lastFolderSeparator(target);
-    std::string folder = separator == std::string::npos ? std::string() : target.substr(0, separator + 1);
     static unsigned counter = 0;
     Replacement* replacement = new Replacement{target, {}, -1, false};
     for (int attempt = 0; attempt < 100 && replacement->fd < 0; ++attempt) {
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, ".vantorel-%lu-%u.tmp", static_cast<unsigned long>(::GetCurrentProcessId()),
-                      counter++);
-        replacement->temporary = folder + suffix;
+        replacement->temporary =
+            temporaryPathBeside(target, static_cast<unsigned long>(::GetCurrentProcessId()), counter++);
         replacement->fd = ::_open(replacement->temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                                   _S_IREAD | _S_IWRITE);
         if (replacement->fd < 0 && errno != EEXIST)
