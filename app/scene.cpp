@@ -22,13 +22,7 @@ void createSceneContext(plat::HWND window)
 {
     gDeviceContext = plat::getDC(window);
 
-    plat::PixelFormatDescriptor format{};
-    format.nSize = sizeof format;
-    format.nVersion = 1;
-    format.dwFlags = plat::PFD_DRAW_TO_WINDOW | plat::PFD_SUPPORT_OPENGL | plat::PFD_DOUBLEBUFFER;
-    format.iPixelType = plat::PFD_TYPE_RGBA;
-    format.cColorBits = 16;
-    format.cDepthBits = 16;
+    plat::PixelFormatDescriptor format = viewerPixelFormat();
     const int chosen = plat::choosePixelFormat(gDeviceContext, &format);
     plat::setPixelFormat(gDeviceContext, chosen, &format);
 

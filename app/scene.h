@@ -7,6 +7,20 @@
 extern plat::HDC gDeviceContext;
 extern plat::HGLRC gRenderingContext;
 
+// The pixel format the viewer asks for: 40-byte descriptor, version 1, window drawing with OpenGL
+// and a double buffer, RGBA, 16 colour bits, 16 depth bits, every other field 0.
+inline plat::PixelFormatDescriptor viewerPixelFormat()
+{
+    plat::PixelFormatDescriptor format{};
+    format.nSize = sizeof format;
+    format.nVersion = 1;
+    format.dwFlags = plat::PFD_DRAW_TO_WINDOW | plat::PFD_SUPPORT_OPENGL | plat::PFD_DOUBLEBUFFER;
+    format.iPixelType = plat::PFD_TYPE_RGBA;
+    format.cColorBits = 16;
+    format.cDepthBits = 16;
+    return format;
+}
+
 // Context, fixed state (light 1, projection), the models with their textures, the overlay font:
 // createSceneContext, setUpSceneState, scanModelFolder and buildOverlayFont, in that order.
 void setUpScene(plat::HWND window);

@@ -4,6 +4,7 @@
 #include "bench/heavy_content.h"
 #include "model/catalogue.h"
 #include "platform/files.h"
+#include "app/scene.h"
 #include "platform/gl_context.h"
 #include "platform/offscreen.h"
 #include "tests/dds_builder.h"
@@ -37,14 +38,7 @@ bool prepareContext()
         plat::HDC dc = window ? plat::getDC(window) : nullptr;
         if (!dc)
             return false;
-        plat::PixelFormatDescriptor format;
-        std::memset(&format, 0, sizeof format);
-        format.nSize = 40;
-        format.nVersion = 1;
-        format.dwFlags = 0x25;
-        format.iPixelType = plat::PFD_TYPE_RGBA;
-        format.cColorBits = 16;
-        format.cDepthBits = 16;
+        plat::PixelFormatDescriptor format = viewerPixelFormat();
         const int index = plat::choosePixelFormat(dc, &format);
         if (index == 0 || !plat::setPixelFormat(dc, index, &format))
             return false;

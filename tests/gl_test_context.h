@@ -2,6 +2,7 @@
 // the way the viewer makes its own (same pixel format descriptor), with no display.
 #pragma once
 
+#include "app/scene.h"
 #include "platform/gl_context.h"
 #include "platform/offscreen.h"
 #include "platform/offscreen_testing.h"
@@ -24,14 +25,7 @@ struct GlTestContext {
         dc = plat::getDC(window);
         ASSERT_NE(dc, nullptr);
         // The viewer's descriptor: 40 bytes, version 1, window + OpenGL + double buffer, RGBA, 16/16 bits.
-        plat::PixelFormatDescriptor format;
-        std::memset(&format, 0, sizeof format);
-        format.nSize = 40;
-        format.nVersion = 1;
-        format.dwFlags = 0x25;
-        format.iPixelType = plat::PFD_TYPE_RGBA;
-        format.cColorBits = 16;
-        format.cDepthBits = 16;
+        plat::PixelFormatDescriptor format = viewerPixelFormat();
         const int index = plat::choosePixelFormat(dc, &format);
         ASSERT_NE(index, 0);
         ASSERT_TRUE(plat::setPixelFormat(dc, index, &format));

@@ -1,5 +1,6 @@
 // The offscreen GL backend and the FreeType fonts, with no display: contexts made with the
 // viewer's pixel format, pixels read back the right way up, entry points, glyph display lists.
+#include "app/scene.h"
 #include "platform/gl_context.h"
 #include "platform/offscreen.h"
 
@@ -15,20 +16,6 @@ namespace {
 
 constexpr int kWidth = 64; // not square, so swapped rows and columns show
 constexpr int kHeight = 40;
-
-// The descriptor the viewer asks for: double-buffered RGBA window drawing, 16 colour, 16 depth bits.
-plat::PixelFormatDescriptor viewerFormat()
-{
-    plat::PixelFormatDescriptor format;
-    std::memset(&format, 0, sizeof format);
-    format.nSize = 40;
-    format.nVersion = 1;
-    format.dwFlags = 0x25;
-    format.iPixelType = plat::PFD_TYPE_RGBA;
-    format.cColorBits = 16;
-    format.cDepthBits = 16;
-    return format;
-}
 
 struct Rgba {
     int r, g, b, a;
@@ -93,7 +80,7 @@ protected:
         ASSERT_NE(window, nullptr);
         dc = plat::getDC(window);
         ASSERT_NE(dc, nullptr);
-        plat::PixelFormatDescriptor format = viewerFormat();
+        plat::PixelFormatDescriptor format = viewerPixelFormat();
         int index = plat::choosePixelFormat(dc, &format);
         ASSERT_NE(index, 0);
         ASSERT_TRUE(plat::setPixelFormat(dc, index, &format));
@@ -379,12 +366,12 @@ TEST(OffscreenSurface, RefusesWhatItCannotGive)
     plat::HDC dc = plat::getDC(window);
     ASSERT_NE(dc, nullptr);
     EXPECT_EQ(plat::getDC(window), dc) << "one device context per window";
-    plat::PixelFormatDescriptor colourIndex = viewerFormat();
+    plat::PixelFormatDescriptor colourIndex = viewerPixelFormat();
     colourIndex.iPixelType = 1; // PFD_TYPE_COLORINDEX
     EXPECT_EQ(plat::choosePixelFormat(dc, &colourIndex), 0);
     EXPECT_EQ(plat::wglCreateContext(dc), nullptr) << "no pixel format set yet";
 
-    plat::PixelFormatDescriptor format = viewerFormat();
+    plat::PixelFormatDescriptor format = viewerPixelFormat();
     ASSERT_TRUE(plat::setPixelFormat(dc, 1, &format));
     plat::HGLRC context = plat::wglCreateContext(dc);
     ASSERT_NE(context, nullptr);
