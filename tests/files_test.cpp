@@ -1,5 +1,6 @@
 // The files service: path mapping, safe replacement of a file, and the folder search.
 #include "platform/files.h"
+#include "tests/folder_search.h"
 #include "tests/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -7,29 +8,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-std::vector<std::string> search(const std::string& pattern)
-{
-    std::vector<std::string> names;
-    plat::FindData found;
-    plat::FindHandle* handle = plat::findFirstFile(pattern, &found);
-    if (!handle)
-        return names;
-    do
-        names.push_back(found.fileName);
-    while (plat::findNextFile(handle, &found));
-    plat::findClose(handle);
-    return names;
-}
-
-std::vector<std::string> folderEntries(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(Files, ProgramPathsUseBackslashesNativePathsStandAsGiven)
 {

@@ -1,6 +1,7 @@
 // The files service on Windows: backslash paths as they stand, reads of regular files only,
 // replacement over an existing file, read-only targets, and the sorted folder search.
 #include "platform/files.h"
+#include "tests/folder_search.h"
 #include "tests/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -9,29 +10,6 @@
 #include <windows.h>
 
 namespace {
-
-std::vector<std::string> search(const std::string& pattern)
-{
-    std::vector<std::string> names;
-    plat::FindData found;
-    plat::FindHandle* handle = plat::findFirstFile(pattern, &found);
-    if (!handle)
-        return names;
-    do
-        names.push_back(found.fileName);
-    while (plat::findNextFile(handle, &found));
-    plat::findClose(handle);
-    return names;
-}
-
-std::vector<std::string> folderEntries(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(FilesWin32, ProgramAndNativePathsStandAsGiven)
 {
