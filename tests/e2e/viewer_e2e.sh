@@ -134,59 +134,6 @@ shot() { # name, [whole screen]: the window's 800 x 600 pixels, or the whole 102
     fi
 }
 
-# Number of differing pixels between two shots, optionally inside one region.
-difference() { # shot, shot, [region]
-    local value
-    value=$(compare -metric AE ${3:+-extract "$3"} "$work/$1.png" "$work/$2.png" null: 2>&1) || true
-    [[ "$value" =~ ^[0-9.e+]+$ ]] || fail "compare could not compare $1 and $2: $value"
-    awk -v v="$value" 'BEGIN { printf "%d\n", v }'
-}
-
-# Number of pixels of a region whose colour (r, g, b) satisfies an awk condition; near(R, G, B, T)
-# holds for colours within T of (R, G, B) in every channel.
-pixels() { # shot, region, condition
-    convert "$work/$1.png" -crop "$2" +repage -format %c histogram:info:- | awk '
-        function distance(a, b) { return a > b ? a - b : b - a }
-        function near(R, G, B, T) { return distance(r, R) <= T && distance(g, G) <= T && distance(b, B) <= T }
-        match($0, /\([0-9]+,[0-9]+,[0-9]+/) {
-            split(substr($0, RSTART + 1, RLENGTH - 1), c, ",")
-            r = c[1]; g = c[2]; b = c[3]
-            if ('"$3"') total += $1
-        }
-        END { print total + 0 }'
-}
-
-# Mean brightness (0 to 255) of a region.
-brightness() { # shot, region
-    convert "$work/$1.png" -crop "$2" +repage -colorspace gray -format '%[fx:int(mean * 255 + 0.5)]' info:
-}
-
-# Lines of white text in a region: runs of pixel rows holding white, apart by 3 rows or more.
-text_lines() { # shot, region
-    convert "$work/$1.png" -crop "$2" +repage txt:- | awk '
-        /#FFFFFF/ { split($1, at, /[,:]/); rows[at[2] + 0] = 1 }
-        END {
-            lines = 0; last = -10
-            for (y = 0; y < 2000; ++y)
-                if (y in rows) { if (y - last >= 3) ++lines; last = y }
-            print lines
-        }'
-}
-
-# Takes shots until two in a row are the same, so that frames still on their way have landed.
-settle() { # shot
-    for _ in $(seq 40); do
-        sleep 0.1
-        shot "$1.next"
-        if [ "$(difference "$1" "$1.next")" -eq 0 ]; then
-            rm -f "$work/$1.next.png"
-            return 0
-        fi
-        mv "$work/$1.next.png" "$work/$1.png"
-    done
-    fail "$1: the picture did not hold still for 4 s"
-}
-
 # Takes shots until one differs from ref. Every shot holds one whole frame, so after one input
 # event the first changed shot is the final picture; after several, "settle" waits for the last.
 shot_changed() { # shot, ref, what, [settle]
@@ -197,17 +144,6 @@ shot_changed() { # shot, ref, what, [settle]
     done
     [ "$(difference "$1" "$2")" -gt 0 ] || fail "$3: the picture did not change within 10 s (compare $1.png with $2.png)"
     [ "${4:-}" != settle ] || settle "$1"
-}
-
-# Takes shots until one is the same as ref (at most tolerance pixels differ).
-shot_same() { # shot, ref, what, [tolerance]
-    local tolerance=${4:-0}
-    for _ in $(seq 100); do
-        shot "$1"
-        [ "$(difference "$1" "$2")" -le "$tolerance" ] && return 0
-        sleep 0.1
-    done
-    fail "$3: the picture did not come back to $2.png within 10 s ($(difference "$1" "$2") pixels differ in $1.png)"
 }
 
 # The server takes the faked events in order, so no waits are needed between them (a synced
