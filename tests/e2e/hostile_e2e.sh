@@ -14,12 +14,8 @@ viewer=$(realpath "$1")
 make_hostile=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb xdotool xwininfo timeout awk find; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is missing (see VANTOREL_PACKAGES_DISPLAY in scripts/packages.sh)" >&2
-        exit 1
-    fi
-done
+. "$here/screen_checks.sh"
+require_tools Xvfb xdotool xwininfo timeout awk find
 
 # In the sanitizer build a finding ends the viewer with a non-zero code; leaks that third-party
 # libraries keep for the process are suppressed (the list is shared with viewer_e2e.sh).
@@ -37,7 +33,6 @@ started=$SECONDS
 
 # fail, start_xvfb, stop_xvfb and window_titled, with the other helpers the end-to-end tests
 # share; the helpers this script defines below take the place of those of the same name.
-. "$here/screen_checks.sh"
 
 cleanup() {
     local status=$?

@@ -4,6 +4,17 @@
 # SECONDS), viewer_log (the name of the viewer's log in work, or empty) and xvfb_pid (empty), and
 # defines shot NAME (a screenshot as work/NAME.png) and viewer_alive.
 
+# Stops the test unless every named tool is on the PATH (the scripts install them all).
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "FAIL: $tool is missing (see scripts/packages.sh)" >&2
+            exit 1
+        fi
+    done
+}
+
 # Stops the test with a message, the tail of the viewer's standard error (work/viewer_log.err) if
 # it has one, and, when the script sets screenshot_at_failure, the display as work/at-failure.png.
 fail() {

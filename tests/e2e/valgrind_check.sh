@@ -15,12 +15,8 @@ make_samples=$(realpath "$3")
 make_hostile=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in valgrind Xvfb xdotool xwininfo; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is missing (see scripts/packages.sh)" >&2
-        exit 1
-    fi
-done
+. "$here/screen_checks.sh"
+require_tools valgrind Xvfb xdotool xwininfo
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-valgrind.XXXXXX")
 xvfb_pid=""
@@ -33,7 +29,6 @@ memcheck=(valgrind --error-exitcode=97 --errors-for-leak-kinds=none --suppressio
 
 # fail, start_xvfb and stop_xvfb, with the other helpers the end-to-end tests share; the helpers
 # this script defines below take the place of those of the same name.
-. "$here/screen_checks.sh"
 
 cleanup() {
     local status=$?

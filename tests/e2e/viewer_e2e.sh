@@ -14,12 +14,8 @@ make_samples=$(realpath "$3")
 send_close=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb xdotool xwininfo import convert compare cmp timeout; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is missing (see VANTOREL_PACKAGES_DISPLAY in scripts/packages.sh)" >&2
-        exit 1
-    fi
-done
+. "$here/screen_checks.sh"
+require_tools Xvfb xdotool xwininfo import convert compare cmp timeout
 
 # Under the sanitizer build every finding ends the program with a non-zero code, which the exit
 # checks below see; leaks of the X, D-Bus and font libraries are suppressed (see the file).
@@ -49,7 +45,6 @@ stop_viewer() {
 
 # fail, start_xvfb, stop_xvfb and window_titled, with the other helpers the end-to-end tests
 # share; the helpers this script defines below take the place of those of the same name.
-. "$here/screen_checks.sh"
 
 cleanup() {
     local status=$?

@@ -18,12 +18,8 @@ linux_converter=$(realpath "$2")
 wine_run=$(realpath "$3")
 prefix=$4
 
-for tool in Xvfb xdotool xwininfo import convert compare cmp unzip timeout od; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is missing (see VANTOREL_PACKAGES_DISPLAY in scripts/packages.sh)" >&2
-        exit 1
-    fi
-done
+. "$(dirname "$0")/screen_checks.sh"
+require_tools Xvfb xdotool xwininfo import convert compare cmp unzip timeout od
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-wine-e2e.XXXXXX")
 xvfb_pid=""
@@ -52,7 +48,6 @@ trap cleanup EXIT
 
 # fail, pass, start_xvfb, window_titled and the screenshot checks (difference, pixels, brightness,
 # text_lines, settle, shot_changed, shot_same).
-. "$(dirname "$0")/screen_checks.sh"
 
 # ---- The viewer process --------------------------------------------------------------------
 
