@@ -4,7 +4,7 @@
 VANTOREL_PACKAGES_BUILD="cmake ninja-build g++ clang libgtest-dev libbenchmark-dev libgl1-mesa-dev
 libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libfreetype-dev libfontconfig-dev libosmesa6-dev libstb-dev libpng-dev
 libsquish-dev libtinyobjloader-dev fonts-liberation"
-VANTOREL_PACKAGES_DISPLAY="xvfb xfonts-base xdotool x11-utils imagemagick procps"
+VANTOREL_PACKAGES_DISPLAY="xvfb xauth xfonts-base xdotool x11-utils imagemagick procps"
 VANTOREL_PACKAGES_TEST="libclang-rt-14-dev valgrind libnvtt-bin assimp-utils"
 # The Windows build: the mingw-w64 cross compiler, wine to run its programs, zip for the package
 # (the tests under wine also need the DISPLAY list).
