@@ -1,5 +1,7 @@
 // vantorel-convert: M3 models to OBJ files, with exactly the bytes the viewer's export writes, and
-// in textured mode each with its material (MTL) and its texture as PNG.
+// in textured mode each with its material (MTL) and its texture as PNG; in glTF mode, one binary
+// glTF file each, texture inside.
+#include "export/gltf_writer.h"
 #include "export/obj_writer.h"
 #if VANTOREL_TEXTURED_CONVERT
 #include "export/texture_png.h"
@@ -17,12 +19,15 @@ namespace {
 const char kUsage[] =
     "Usage: vantorel-convert [-o DIR] FILE.m3...\n"
     "       vantorel-convert --textured [-o DIR] [--textures DIR] FILE.m3...\n"
+    "       vantorel-convert --gltf [-o DIR] [--textures DIR] FILE.m3...\n"
     "Converts M3 models to Wavefront OBJ files, as the viewer's Space export writes them.\n"
     "\n"
     "  -o DIR          write the output files into DIR (default: the current folder)\n"
     "  --textured      also write each model's material (MTL) and texture (PNG)\n"
-    "  --textures DIR  with --textured: read the textures from DIR (default: the\n"
-    "                  Textures folder beside the model's folder, as the viewer does)\n"
+    "  --gltf          write each model as binary glTF 2.0 (DIR/FILE.glb) instead,\n"
+    "                  y up, with its texture inside\n"
+    "  --textures DIR  with --textured or --gltf: read the textures from DIR (default:\n"
+    "                  the Textures folder beside the model's folder, as the viewer does)\n"
     "  -h, --help      show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -30,11 +35,14 @@ const char kUsage[] =
     "With --textured, FILE.obj names the material FILE of DIR/FILE.mtl, whose diffuse map is\n"
     "DIR/FILE.png: the top level of FILE_diffuse.dds (DXT1, DXT3 or DXT5). A texture that\n"
     "cannot be read is reported; the OBJ and an MTL without the map are written all the same.\n"
+    "With --gltf, FILE.glb holds the model turned so that its z axis (up in the viewer) is\n"
+    "glTF's y axis, and the texture as PNG; without a usable texture it is written untextured.\n"
     "The exit status is 1 if any file could not be converted, 2 for a usage error.\n";
 
 // Textured mode: where the textures are read from; an empty folder means beside the models.
 struct TexturedMode {
     bool on = false;
+    bool gltf = false; // one .glb per model instead of the OBJ
     std::string textureFolder;
 };
 
@@ -64,6 +72,26 @@ std::string texturePath(const std::string& input, const std::string& name, const
     return folderName(input) + "/../Textures/" + file;
 }
 
+#if VANTOREL_TEXTURED_CONVERT
+// Reads and decodes the texture; reports each problem and returns false on any.
+bool readTexture(const std::string& texture, RgbaImage& image)
+{
+    std::vector<std::uint8_t> bytes;
+    plat::ReadStatus read = plat::readWholeFile(plat::nativePath(texture), bytes);
+    if (read != plat::ReadStatus::Ok) {
+        std::fprintf(stderr, "vantorel-convert: %s: texture %s\n", texture.c_str(), plat::describeReadStatus(read));
+        return false;
+    }
+    std::vector<std::string> problems;
+    if (!decodeDdsTopLevel(texture, bytes.data(), bytes.size(), image, problems)) {
+        for (const std::string& problem : problems)
+            std::fprintf(stderr, "vantorel-convert: %s: bad texture: %s\n", texture.c_str(), problem.c_str());
+        return false;
+    }
+    return true;
+}
+#endif
+
 // Reads, decodes and writes the texture as PNG; reports each problem and returns false on any.
 bool convertTexture(const std::string& texture, const std::string& output)
 {
@@ -71,19 +99,9 @@ bool convertTexture(const std::string& texture, const std::string& output)
     (void)texture, (void)output;
     return false; // never called: the option is refused in a build without the decoder
 #else
-    std::vector<std::uint8_t> bytes;
-    plat::ReadStatus read = plat::readWholeFile(plat::nativePath(texture), bytes);
-    if (read != plat::ReadStatus::Ok) {
-        std::fprintf(stderr, "vantorel-convert: %s: texture %s\n", texture.c_str(), plat::describeReadStatus(read));
-        return false;
-    }
     RgbaImage image;
-    std::vector<std::string> problems;
-    if (!decodeDdsTopLevel(texture, bytes.data(), bytes.size(), image, problems)) {
-        for (const std::string& problem : problems)
-            std::fprintf(stderr, "vantorel-convert: %s: bad texture: %s\n", texture.c_str(), problem.c_str());
+    if (!readTexture(texture, image))
         return false;
-    }
     plat::WriteStatus written = writePngFile(image, plat::nativePath(output));
     if (written != plat::WriteStatus::Ok) {
         std::fprintf(stderr, "vantorel-convert: %s: %s\n", output.c_str(), plat::describeWriteStatus(written));
@@ -109,6 +127,43 @@ std::string materialText(const std::string& name, bool withTexture)
     return text;
 }
 
+// The model as DIR/NAME.glb, with its texture when that can be read; false after any problem.
+bool convertToGltf(const std::string& input, const Mesh& mesh, const std::string& stem, const TexturedMode& mode)
+{
+#if !VANTOREL_TEXTURED_CONVERT
+    (void)input, (void)mesh, (void)stem, (void)mode;
+    return false; // never called: the option is refused in a build without the decoder
+#else
+    const std::string texture = texturePath(input, nameWithoutSuffix(mesh.name), mode);
+    RgbaImage image;
+    std::vector<std::uint8_t> png;
+    bool textured = readTexture(texture, image);
+    if (textured && !encodePng(image, png)) {
+        std::fprintf(stderr, "vantorel-convert: %s: the texture could not be encoded as PNG\n", texture.c_str());
+        textured = false;
+    }
+    const std::string output = stem + ".glb";
+    const GlbWriteResult result = writeGlbFile(mesh, textured ? &png : nullptr, plat::nativePath(output));
+    if (result.contents.problem) {
+        std::fprintf(stderr, "vantorel-convert: %s: cannot be converted to glTF: it %s\n", input.c_str(), result.contents.problem);
+        return false;
+    }
+    if (result.written != plat::WriteStatus::Ok) {
+        std::fprintf(stderr, "vantorel-convert: %s: %s\n", output.c_str(), plat::describeWriteStatus(result.written));
+        return false;
+    }
+    std::printf("%s: %u vertices, %llu triangles, ", output.c_str(), mesh.vertexCount,
+                static_cast<unsigned long long>(result.contents.triangles));
+    if (result.contents.trianglesWithoutArea)
+        std::printf("%llu without area left out, ", static_cast<unsigned long long>(result.contents.trianglesWithoutArea));
+    if (textured)
+        std::printf("texture %ux%u from %s\n", image.width, image.height, texture.c_str());
+    else
+        std::printf("no texture\n");
+    return textured;
+#endif
+}
+
 bool convertOne(const std::string& input, const std::string& outputFolder, const TexturedMode& mode)
 {
     std::vector<std::uint8_t> bytes;
@@ -126,6 +181,8 @@ bool convertOne(const std::string& input, const std::string& outputFolder, const
     }
     const std::string name = nameWithoutSuffix(mesh.name);
     const std::string stem = outputFolder + "/" + name;
+    if (mode.gltf)
+        return convertToGltf(input, mesh, stem, mode);
     bool ok = true;
     ObjExtras extras;
     if (mode.on) {
@@ -186,6 +243,14 @@ int main(int argc, char** argv)
             textured.on = true;
             continue;
         }
+        if (!optionsDone && arg == "--gltf") {
+#if !VANTOREL_TEXTURED_CONVERT
+            std::fputs("vantorel-convert: --gltf is not available in this build (it needs libsquish and libpng)\n", stderr);
+            return 2;
+#endif
+            textured.gltf = true;
+            continue;
+        }
         if (!optionsDone && arg == "--textures") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 std::fputs("vantorel-convert: --textures needs a folder\n", stderr);
@@ -205,8 +270,12 @@ int main(int argc, char** argv)
         }
         inputs.push_back(arg);
     }
-    if (texturesGiven && !textured.on) {
-        std::fprintf(stderr, "vantorel-convert: --textures works only with --textured\n%s", kUsage);
+    if (texturesGiven && !textured.on && !textured.gltf) {
+        std::fprintf(stderr, "vantorel-convert: --textures works only with --textured or --gltf\n%s", kUsage);
+        return 2;
+    }
+    if (textured.on && textured.gltf) {
+        std::fprintf(stderr, "vantorel-convert: --textured and --gltf cannot be combined\n%s", kUsage);
         return 2;
     }
     if (inputs.empty()) {
