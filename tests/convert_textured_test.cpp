@@ -4,6 +4,7 @@
 #include "model/mesh.h"
 #include "tests/dds_builder.h"
 #include "tests/m3_builder.h"
+#include "tests/run_command.h"
 #include "tests/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,24 +13,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CommandResult {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-// Runs a shell command in the current folder, its output caught in files.
-CommandResult runCommand(const std::string& command)
-{
-    const int status = std::system((command + " >command.out 2>command.err").c_str());
-    return CommandResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText("command.out"), readText("command.err")};
-}
 
 CommandResult convert(const std::string& arguments)
 {

@@ -156,7 +156,7 @@ bool convertToGltf(const std::string& input, const Mesh& mesh, const std::string
                 static_cast<unsigned long long>(result.contents.triangles));
     if (result.contents.trianglesWithoutArea)
         std::printf("%llu without area left out, ", static_cast<unsigned long long>(result.contents.trianglesWithoutArea));
-    if (textured)
+    if (result.contents.textured) // not when there is no vertex to wear it
         std::printf("texture %ux%u from %s\n", image.width, image.height, texture.c_str());
     else
         std::printf("no texture\n");
