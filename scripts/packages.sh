@@ -3,9 +3,10 @@
 
 VANTOREL_PACKAGES_BUILD="cmake ninja-build g++ clang libgtest-dev libbenchmark-dev libgl1-mesa-dev
 libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libfreetype-dev libfontconfig-dev libosmesa6-dev libstb-dev libpng-dev
-libsquish-dev libtinyobjloader-dev fonts-liberation"
+libsquish-dev libtinyobjloader-dev libtinygltf-dev libassimp-dev fonts-liberation"
 VANTOREL_PACKAGES_DISPLAY="xvfb xauth xfonts-base xdotool x11-utils imagemagick procps"
-VANTOREL_PACKAGES_TEST="libclang-rt-14-dev valgrind libnvtt-bin assimp-utils"
+# Blender's glTF importer needs numpy.
+VANTOREL_PACKAGES_TEST="libclang-rt-14-dev valgrind libnvtt-bin assimp-utils blender python3-numpy f3d"
 # The Windows build: the mingw-w64 cross compiler, wine to run its programs, zip for the package
 # (the tests under wine also need the DISPLAY list).
 VANTOREL_PACKAGES_WINDOWS="g++-mingw-w64-x86-64 googletest wine wine64 zip"
@@ -29,4 +30,21 @@ ensure_packages() {
             return 1
         }
     fi
+}
+
+# The Khronos glTF validator, from the npm registry into FOLDER (a build tree's), once. Node.js and
+# npm come from Debian where the machine has none.
+VANTOREL_GLTF_VALIDATOR="gltf-validator@2.0.0-dev.3.10"
+ensure_gltf_validator() {
+    local folder=$1
+    [ -f "$folder/node_modules/gltf-validator/package.json" ] && return 0
+    if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+        ensure_packages nodejs npm || return 1
+    fi
+    echo "Installing $VANTOREL_GLTF_VALIDATOR into $folder"
+    mkdir -p "$folder"
+    npm install --prefix "$folder" --no-audit --no-fund "$VANTOREL_GLTF_VALIDATOR" >/tmp/vantorel-npm.log 2>&1 || {
+        echo "npm install failed; see /tmp/vantorel-npm.log" >&2
+        return 1
+    }
 }

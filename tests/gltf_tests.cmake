@@ -11,3 +11,16 @@ target_link_libraries(convert_gltf_tests PRIVATE TinyGLTF::TinyGLTF GTest::gtest
 target_compile_definitions(convert_gltf_tests PRIVATE VT_CONVERTER="$<TARGET_FILE:vantorel-convert>")
 add_dependencies(convert_gltf_tests vantorel-convert)
 gtest_discover_tests(convert_gltf_tests DISCOVERY_TIMEOUT 60)
+
+# The real tools: the glTF validator (npm, installed into the build tree by scripts/test), Blender,
+# assimp and F3D (Debian packages, scripts/packages.sh).
+set(VANTOREL_GLTF_VALIDATOR_DIR "${CMAKE_BINARY_DIR}/node" CACHE PATH "Folder whose node_modules holds gltf-validator")
+add_executable(gltf_check_helper gltf_check_helper.cpp)
+target_link_libraries(gltf_check_helper PRIVATE vt_model PNG::PNG)
+foreach(check validator blender assimp f3d)
+    add_test(NAME gltf_${check}_check
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/gltf_tools_check.sh ${check} $<TARGET_FILE:vantorel-convert>
+                $<TARGET_FILE:vantorel-make-samples> $<TARGET_FILE:gltf_check_helper> $<TARGET_FILE:vantorel-make-hostile>
+                $<TARGET_FILE:thumb_viewer_check> ${VANTOREL_GLTF_VALIDATOR_DIR})
+    set_tests_properties(gltf_${check}_check PROPERTIES TIMEOUT 300)
+endforeach()
