@@ -1,6 +1,7 @@
 // The glTF writer. The binary chunk holds the positions, normals, texture coordinates, indices and
-// the PNG one after another; the JSON chunk describes them. Both are built straight into the
-// file's bytes, whose layout follows from the counts alone.
+// the PNG one after another; the JSON chunk describes them. A first pass over the mesh finds what
+// the JSON needs (bounds, counts, index size); then the file is written out in blocks, straight
+// from the mesh, with no copy of its arrays.
 #include "export/gltf_writer.h"
 
 #include "platform/ansi_text.h"
@@ -9,7 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
+#include <memory>
 
 static_assert(std::endian::native == std::endian::little, "the file's numbers are stored as the machine holds them");
 
@@ -32,11 +33,6 @@ constexpr int kModePoints = 0, kModeTriangles = 4;
 std::uint64_t paddedTo4(std::uint64_t size)
 {
     return (size + 3) / 4 * 4;
-}
-
-void putU32(std::uint8_t* out, std::uint32_t value)
-{
-    std::memcpy(out, &value, 4);
 }
 
 // The JSON text, appended piece by piece.
@@ -119,42 +115,26 @@ Vec3 faceNormal(const VertexRecord& a, const VertexRecord& b, const VertexRecord
     return {n.x / length, n.y / length, n.z / length};
 }
 
-// glTF wants unit normals, while the viewer keeps the decoded ones at about half length: each is
-// scaled to length 1. A zero normal has no direction to keep; it takes that of the first triangle
-// that uses the vertex (as glTF readers light a mesh without normals), else up.
-std::vector<float> unitNormals(const Mesh& mesh, const std::vector<std::uint16_t>& triangles)
+// A zero normal has no direction to keep; it takes that of the first triangle (as written) that
+// uses the vertex and has an area, as glTF readers light a mesh without normals, else up. Only
+// the entries of vertices with a zero normal are meaningful.
+std::vector<float> zeroNormalDirections(const Mesh& mesh, const std::vector<std::uint8_t>& zero, const std::uint16_t* triangles,
+                                        std::size_t indexCount)
 {
-    const std::size_t n = mesh.vertices.size();
-    std::vector<float> out(3 * n);
-    std::vector<std::uint8_t> zero;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec3 normal = glNormal(mesh.vertices[i]);
-        const double length = lengthOf(normal);
-        if (length == 0) {
-            if (zero.empty())
-                zero.assign(n, 0);
-            zero[i] = 1;
-            continue;
-        }
-        out[3 * i] = static_cast<float>(normal.x / length);
-        out[3 * i + 1] = static_cast<float>(normal.y / length);
-        out[3 * i + 2] = static_cast<float>(normal.z / length);
-    }
-    if (zero.empty())
-        return out;
-    for (std::size_t i = 0; i < n; ++i)
-        if (zero[i])
-            out[3 * i + 1] = 1; // up, unless a triangle gives a direction below
-    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    std::vector<float> out(3 * mesh.vertices.size());
+    std::vector<std::uint8_t> pending = zero;
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        out[3 * i + 1] = 1;
+    for (std::size_t t = 0; t + 2 < indexCount; t += 3) {
         const std::uint16_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
-        if (!zero[a] && !zero[b] && !zero[c])
+        if (!pending[a] && !pending[b] && !pending[c])
             continue;
         const Vec3 face = faceNormal(mesh.vertices[a], mesh.vertices[b], mesh.vertices[c]);
         if (face.x == 0 && face.y == 0 && face.z == 0)
             continue;
         for (std::uint16_t k : {a, b, c})
-            if (zero[k]) {
-                zero[k] = 0;
+            if (pending[k]) {
+                pending[k] = 0;
                 out[3 * k] = static_cast<float>(face.x);
                 out[3 * k + 1] = static_cast<float>(face.y);
                 out[3 * k + 2] = static_cast<float>(face.z);
@@ -174,32 +154,14 @@ bool facesAgainstNormals(const VertexRecord& a, const VertexRecord& b, const Ver
     return face[0] * normals[0] + face[1] * normals[1] + face[2] * normals[2] < 0;
 }
 
-// The triangles to write: the mesh's whole triangles, less those that name one vertex twice (they
-// have no area, so the viewer draws nothing of them; glTF's validator would point them out). The
-// viewer culls no faces and lights both sides with the normals as stored, whichever way a triangle
-// is wound; glTF lights a triangle's back with its normals reversed. So each triangle is wound to
-// face where its normals point, and the file is double-sided.
-std::vector<std::uint16_t> wholeTriangles(const Mesh& mesh, GlbContents& contents)
+// The viewer culls no faces and lights both sides of a triangle with the normals as stored,
+// whichever way it is wound; glTF lights a triangle's back with its normals reversed. So each
+// triangle is wound to face where its normals point (and the material is double-sided). A
+// triangle that names one vertex twice has no area: the viewer draws nothing of it, and it is
+// left out (glTF's validator would point it out).
+bool hasArea(const std::uint16_t* t)
 {
-    const std::size_t count = mesh.vertices.empty() ? 0 : mesh.indices.size() / 3 * 3;
-    std::vector<std::uint16_t> kept(count);
-    std::size_t n = 0;
-    const std::uint16_t* index = mesh.indices.data();
-    const VertexRecord* vertex = mesh.vertices.data();
-    for (std::size_t t = 0; t < count; t += 3) {
-        const std::uint16_t a = index[t], b = index[t + 1], c = index[t + 2];
-        if (a == b || b == c || a == c)
-            continue;
-        const bool turn = facesAgainstNormals(vertex[a], vertex[b], vertex[c]);
-        contents.trianglesTurned += turn;
-        kept[n] = a;
-        kept[n + 1] = turn ? c : b;
-        kept[n + 2] = turn ? b : c;
-        n += 3;
-    }
-    contents.trianglesWithoutArea = (count - n) / 3;
-    kept.resize(n);
-    return kept;
+    return t[0] != t[1] && t[1] != t[2] && t[0] != t[2];
 }
 
 // One bufferView.
@@ -211,6 +173,246 @@ void addView(Json& views, std::uint64_t offset, std::uint64_t length, int target
     if (target)
         views << ",\"target\":" << target;
     views << "}";
+}
+
+
+// Where the file's bytes go, in blocks.
+struct ByteSink {
+    bool (*write)(void* context, const void* data, std::size_t size);
+    void* context;
+};
+
+// What the first pass found, and the JSON it wrote from it.
+struct GlbPlan {
+    GlbContents contents;
+    GlbLayout layout;
+    std::string json; // padded with spaces to a multiple of 4
+    std::uint64_t fileSize = 0;
+    std::vector<std::uint8_t> zeroNormal; // per vertex, when any normal is zero
+};
+
+GlbPlan planGlb(const Mesh& mesh, const std::vector<std::uint8_t>* png)
+{
+    GlbPlan plan;
+    GlbContents& contents = plan.contents;
+    const std::uint64_t vertexCount = mesh.vertices.size();
+    const std::size_t wholeIndices = vertexCount ? mesh.indices.size() / 3 * 3 : 0;
+    std::uint64_t indexCount = 0;
+    bool wide = false;
+    for (std::size_t t = 0; t < wholeIndices; t += 3) {
+        const std::uint16_t* triangle = mesh.indices.data() + t;
+        if (!hasArea(triangle))
+            continue;
+        indexCount += 3;
+        wide = wide || triangle[0] == kPrimitiveRestart16 || triangle[1] == kPrimitiveRestart16 || triangle[2] == kPrimitiveRestart16;
+    }
+    contents.triangles = indexCount / 3;
+    contents.trianglesWithoutArea = (wholeIndices - indexCount) / 3;
+    contents.wideIndices = wide;
+    contents.textured = png && !png->empty() && vertexCount;
+    const GlbLayout layout = plan.layout = planGlbLayout(vertexCount, indexCount, wide, contents.textured ? png->size() : 0);
+
+    // The positions' bounds go into the JSON; a coordinate that is not a number (or infinite)
+    // has no place in the file.
+    float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    for (std::uint64_t i = 0; i < vertexCount; ++i) {
+        const VertexRecord& v = mesh.vertices[i];
+        const float p[3] = {v.x, v.z, -v.y};
+        for (int k = 0; k < 3; ++k) {
+            if (!std::isfinite(p[k])) {
+                contents.problem = "has a vertex position that is not a finite number";
+                return plan;
+            }
+            low[k] = i == 0 || p[k] < low[k] ? p[k] : low[k];
+            high[k] = i == 0 || p[k] > high[k] ? p[k] : high[k];
+        }
+        if (v.nx == 0 && v.ny == 0 && v.nz == 0) {
+            if (plan.zeroNormal.empty())
+                plan.zeroNormal.assign(vertexCount, 0);
+            plan.zeroNormal[i] = 1;
+        }
+    }
+
+    const bool textured = contents.textured;
+    const std::string name = nameWithoutSuffix(mesh.name);
+    Json json;
+    json << "{\"asset\":{\"version\":\"2.0\",\"generator\":\"Vantorel " VANTOREL_VERSION "\"},\"scene\":0,\"scenes\":[{";
+    if (vertexCount)
+        json << "\"nodes\":[0]";
+    json << "}]";
+    if (vertexCount) {
+        json << ",\"nodes\":[{\"mesh\":0";
+        json.named(name, ",");
+        json << "}],\"meshes\":[{";
+        json.named(name, "", ",");
+        json << "\"primitives\":[{\"attributes\":{\"POSITION\":0,\"NORMAL\":1";
+        if (textured)
+            json << ",\"TEXCOORD_0\":2";
+        json << "}";
+        if (indexCount)
+            json << ",\"indices\":" << (textured ? 3 : 2);
+        json << ",\"material\":0,\"mode\":" << (indexCount ? kModeTriangles : kModePoints) << "}]}]";
+        json << ",\"materials\":[{";
+        json.named(name, "", ",");
+        json << "\"pbrMetallicRoughness\":{";
+        if (textured)
+            json << "\"baseColorTexture\":{\"index\":0},";
+        json << "\"metallicFactor\":0,\"roughnessFactor\":1},\"alphaMode\":\"OPAQUE\",\"doubleSided\":true}]";
+
+        Json accessors, views;
+        accessors << "[{\"bufferView\":0,\"componentType\":" << kFloat << ",\"count\":" << vertexCount
+                  << ",\"type\":\"VEC3\",\"min\":[" << low[0] << "," << low[1] << "," << low[2] << "],\"max\":["
+                  << high[0] << "," << high[1] << "," << high[2] << "]}";
+        accessors << ",{\"bufferView\":1,\"componentType\":" << kFloat << ",\"count\":" << vertexCount << ",\"type\":\"VEC3\"}";
+        views << "[";
+        addView(views, layout.positionsOffset, vertexCount * 12, kArrayBuffer);
+        addView(views, layout.normalsOffset, vertexCount * 12, kArrayBuffer);
+        int view = 2;
+        if (textured) {
+            accessors << ",{\"bufferView\":2,\"componentType\":" << kFloat << ",\"count\":" << vertexCount << ",\"type\":\"VEC2\"}";
+            addView(views, layout.texCoordsOffset, vertexCount * 8, kArrayBuffer);
+            view = 3;
+        }
+        if (indexCount) {
+            accessors << ",{\"bufferView\":" << view++ << ",\"componentType\":" << (wide ? kUnsignedInt : kUnsignedShort)
+                      << ",\"count\":" << indexCount << ",\"type\":\"SCALAR\"}";
+            addView(views, layout.indicesOffset, indexCount * (wide ? 4 : 2), kElementArrayBuffer);
+        }
+        if (textured) {
+            addView(views, layout.imageOffset, png->size(), 0);
+            // The viewer's texture: linear filtering both ways, no mip-maps, repeating (GL's default).
+            json << ",\"textures\":[{\"sampler\":0,\"source\":0}],\"samplers\":[{\"magFilter\":" << kLinear
+                 << ",\"minFilter\":" << kLinear << "}],\"images\":[{\"bufferView\":" << view
+                 << ",\"mimeType\":\"image/png\"}]";
+        }
+        json << ",\"accessors\":" << accessors.text << "],\"bufferViews\":" << views.text << "],\"buffers\":[{\"byteLength\":"
+             << layout.binarySize << "}]";
+    }
+    json << "}";
+    plan.json = std::move(json.text);
+    plan.json.resize(paddedTo4(plan.json.size()), ' '); // the JSON chunk's padding
+
+    plan.fileSize = kFileHeaderBytes + kChunkHeaderBytes + plan.json.size() + (vertexCount ? kChunkHeaderBytes + layout.binarySize : 0);
+    if (plan.fileSize > kMostGlbBytes)
+        contents.problem = "is too large for a binary glTF file (more than 4 GiB)";
+    return plan;
+}
+
+// Gathers small pieces into blocks for the sink.
+struct BlockWriter {
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+    ByteSink sink;
+    std::unique_ptr<std::uint8_t[]> block{new std::uint8_t[kBlockSize]};
+    std::size_t used = 0;
+    bool ok = true;
+
+    void put(const void* data, std::size_t size)
+    {
+        if (used + size > kBlockSize)
+            flush();
+        std::memcpy(block.get() + used, data, size);
+        used += size;
+    }
+    void putU32(std::uint32_t value) { put(&value, 4); }
+    void putZeros(std::size_t count)
+    {
+        const std::uint8_t zeros[4] = {0, 0, 0, 0};
+        put(zeros, count);
+    }
+    void flush()
+    {
+        if (ok && used)
+            ok = sink.write(sink.context, block.get(), used);
+        used = 0;
+    }
+    // A large block the caller holds, passed on as it is.
+    void putLarge(const void* data, std::size_t size)
+    {
+        flush();
+        if (ok && size)
+            ok = sink.write(sink.context, data, size);
+    }
+};
+
+// Writes the planned file: the header, the JSON chunk, and the binary chunk straight from the mesh.
+bool emitGlb(const GlbPlan& plan, const Mesh& mesh, const std::vector<std::uint8_t>* png, ByteSink sink)
+{
+    BlockWriter out{sink};
+    out.putU32(kGlbMagic);
+    out.putU32(kGlbVersion);
+    out.putU32(static_cast<std::uint32_t>(plan.fileSize));
+    out.putU32(static_cast<std::uint32_t>(plan.json.size()));
+    out.putU32(kJsonChunkType);
+    out.putLarge(plan.json.data(), plan.json.size());
+    if (mesh.vertices.empty()) {
+        out.flush();
+        return out.ok;
+    }
+    const GlbLayout& layout = plan.layout;
+    out.putU32(static_cast<std::uint32_t>(layout.binarySize));
+    out.putU32(kBinaryChunkType);
+
+    for (const VertexRecord& v : mesh.vertices) {
+        const float p[3] = {v.x, v.z, -v.y};
+        out.put(p, sizeof p);
+    }
+    const std::uint16_t* indices = mesh.indices.data();
+    const std::size_t wholeIndices = mesh.indices.size() / 3 * 3;
+    std::vector<float> fallback;
+    if (!plan.zeroNormal.empty()) {
+        // The directions of zero normals come from the triangles as they will be written.
+        std::vector<std::uint16_t> written;
+        for (std::size_t t = 0; t < wholeIndices; t += 3) {
+            const std::uint16_t* triangle = indices + t;
+            if (!hasArea(triangle))
+                continue;
+            const bool turn = facesAgainstNormals(mesh.vertices[triangle[0]], mesh.vertices[triangle[1]], mesh.vertices[triangle[2]]);
+            written.insert(written.end(), {triangle[0], turn ? triangle[2] : triangle[1], turn ? triangle[1] : triangle[2]});
+        }
+        fallback = zeroNormalDirections(mesh, plan.zeroNormal, written.data(), written.size());
+    }
+    // glTF wants unit normals, while the viewer keeps the decoded ones at about half length.
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const Vec3 normal = glNormal(mesh.vertices[i]);
+        const double length = lengthOf(normal);
+        if (length == 0) {
+            out.put(&fallback[3 * i], 12);
+            continue;
+        }
+        const float n[3] = {static_cast<float>(normal.x / length), static_cast<float>(normal.y / length),
+                            static_cast<float>(normal.z / length)};
+        out.put(n, sizeof n);
+    }
+    if (plan.contents.textured) {
+        // glTF's (0, 0) is the image's top left, and so is the viewer's: the first row of the
+        // texture (the PNG's top row) is v = 0. The coordinates go in as they are.
+        for (const VertexRecord& v : mesh.vertices) {
+            const float t[2] = {v.u, v.v};
+            out.put(t, sizeof t);
+        }
+    }
+    for (std::size_t t = 0; t < wholeIndices; t += 3) {
+        const std::uint16_t* triangle = indices + t;
+        if (!hasArea(triangle))
+            continue;
+        const bool turn = facesAgainstNormals(mesh.vertices[triangle[0]], mesh.vertices[triangle[1]], mesh.vertices[triangle[2]]);
+        const std::uint16_t a = triangle[0], b = turn ? triangle[2] : triangle[1], c = turn ? triangle[1] : triangle[2];
+        if (plan.contents.wideIndices) {
+            const std::uint32_t wide[3] = {a, b, c};
+            out.put(wide, sizeof wide);
+        } else {
+            const std::uint16_t narrow[3] = {a, b, c};
+            out.put(narrow, sizeof narrow);
+        }
+    }
+    const std::uint64_t indexBytes = plan.contents.triangles * 3 * (plan.contents.wideIndices ? 4 : 2);
+    out.putZeros(static_cast<std::size_t>(paddedTo4(indexBytes) - indexBytes));
+    if (plan.contents.textured) {
+        out.putLarge(png->data(), png->size());
+        out.putZeros(static_cast<std::size_t>(paddedTo4(png->size()) - png->size()));
+    }
+    out.flush();
+    return out.ok;
 }
 
 } // namespace
@@ -236,153 +438,33 @@ GlbLayout planGlbLayout(std::uint64_t vertexCount, std::uint64_t indexCount, boo
 GlbContents buildGlb(const Mesh& mesh, const std::vector<std::uint8_t>* png, std::vector<std::uint8_t>& out)
 {
     out.clear();
-    GlbContents contents;
-    const std::uint64_t vertexCount = mesh.vertices.size();
-    const std::vector<std::uint16_t> triangles = wholeTriangles(mesh, contents);
-    const std::uint64_t indexCount = triangles.size();
-    contents.triangles = indexCount / 3;
-    const bool textured = png && !png->empty() && vertexCount;
-    contents.textured = textured;
-    bool wide = false;
-    for (std::uint64_t i = 0; i < indexCount && !wide; ++i)
-        wide = triangles[i] == kPrimitiveRestart16;
-    const GlbLayout layout = planGlbLayout(vertexCount, indexCount, wide, textured ? png->size() : 0);
-
-    // Positions first: their bounds go into the JSON, and a coordinate that is not a number
-    // (or infinite) has no place in the file.
-    float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
-    std::vector<float> positions(3 * vertexCount);
-    for (std::uint64_t i = 0; i < vertexCount; ++i) {
-        const VertexRecord& v = mesh.vertices[i];
-        const float p[3] = {v.x, v.z, -v.y};
-        for (int k = 0; k < 3; ++k) {
-            if (!std::isfinite(p[k])) {
-                contents.problem = "has a vertex position that is not a finite number";
-                return contents;
-            }
-            low[k] = i == 0 || p[k] < low[k] ? p[k] : low[k];
-            high[k] = i == 0 || p[k] > high[k] ? p[k] : high[k];
-        }
-        std::memcpy(&positions[3 * i], p, sizeof p);
-    }
-
-    const std::string name = nameWithoutSuffix(mesh.name);
-    Json json;
-    json << "{\"asset\":{\"version\":\"2.0\",\"generator\":\"Vantorel " VANTOREL_VERSION "\"},\"scene\":0,\"scenes\":[{";
-    if (vertexCount)
-        json << "\"nodes\":[0]";
-    json << "}]";
-    Json accessors, views;
-    accessors << "[";
-    views << "[";
-    if (vertexCount) {
-        json << ",\"nodes\":[{\"mesh\":0";
-        json.named(name, ",");
-        json << "}],\"meshes\":[{";
-        json.named(name, "", ",");
-        json << "\"primitives\":[{\"attributes\":{\"POSITION\":0,\"NORMAL\":1";
-        if (textured)
-            json << ",\"TEXCOORD_0\":2";
-        json << "}";
-        int next = textured ? 3 : 2;
-        if (indexCount)
-            json << ",\"indices\":" << next++;
-        json << ",\"material\":0,\"mode\":" << (indexCount ? kModeTriangles : kModePoints) << "}]}]";
-        json << ",\"materials\":[{";
-        json.named(name, "", ",");
-        json << "\"pbrMetallicRoughness\":{";
-        if (textured)
-            json << "\"baseColorTexture\":{\"index\":0},";
-        // The viewer culls no faces: a triangle shows from both sides, whichever way it is wound.
-        json << "\"metallicFactor\":0,\"roughnessFactor\":1},\"alphaMode\":\"OPAQUE\",\"doubleSided\":true}]";
-
-        accessors << "{\"bufferView\":0,\"componentType\":" << kFloat << ",\"count\":" << vertexCount
-                  << ",\"type\":\"VEC3\",\"min\":[" << low[0] << "," << low[1] << "," << low[2] << "],\"max\":["
-                  << high[0] << "," << high[1] << "," << high[2] << "]}";
-        accessors << ",{\"bufferView\":1,\"componentType\":" << kFloat << ",\"count\":" << vertexCount << ",\"type\":\"VEC3\"}";
-        addView(views, layout.positionsOffset, vertexCount * 12, kArrayBuffer);
-        addView(views, layout.normalsOffset, vertexCount * 12, kArrayBuffer);
-        int view = 2;
-        if (textured) {
-            accessors << ",{\"bufferView\":2,\"componentType\":" << kFloat << ",\"count\":" << vertexCount << ",\"type\":\"VEC2\"}";
-            addView(views, layout.texCoordsOffset, vertexCount * 8, kArrayBuffer);
-            view = 3;
-        }
-        if (indexCount) {
-            accessors << ",{\"bufferView\":" << view++ << ",\"componentType\":" << (wide ? kUnsignedInt : kUnsignedShort)
-                      << ",\"count\":" << indexCount << ",\"type\":\"SCALAR\"}";
-            addView(views, layout.indicesOffset, indexCount * (wide ? 4 : 2), kElementArrayBuffer);
-        }
-        if (textured) {
-            addView(views, layout.imageOffset, png->size(), 0);
-            // The viewer's texture: linear filtering both ways, no mip-maps, repeating (GL's default).
-            json << ",\"textures\":[{\"sampler\":0,\"source\":0}],\"samplers\":[{\"magFilter\":" << kLinear
-                 << ",\"minFilter\":" << kLinear << "}],\"images\":[{\"bufferView\":" << view
-                 << ",\"mimeType\":\"image/png\"}]";
-        }
-        accessors << "]";
-        views << "]";
-        json << ",\"accessors\":" << accessors.text << ",\"bufferViews\":" << views.text << ",\"buffers\":[{\"byteLength\":"
-             << layout.binarySize << "}]";
-    }
-    json << "}";
-
-    const std::uint64_t jsonSize = paddedTo4(json.text.size());
-    const std::uint64_t total =
-        kFileHeaderBytes + kChunkHeaderBytes + jsonSize + (vertexCount ? kChunkHeaderBytes + layout.binarySize : 0);
-    if (total > kMostGlbBytes || total > std::numeric_limits<std::size_t>::max()) {
-        contents.problem = "is too large for a binary glTF file (more than 4 GiB)";
-        return contents;
-    }
-
-    out.assign(static_cast<std::size_t>(total), 0);
-    std::uint8_t* p = out.data();
-    putU32(p, kGlbMagic);
-    putU32(p + 4, kGlbVersion);
-    putU32(p + 8, static_cast<std::uint32_t>(total));
-    putU32(p + 12, static_cast<std::uint32_t>(jsonSize));
-    putU32(p + 16, kJsonChunkType);
-    std::memcpy(p + 20, json.text.data(), json.text.size());
-    std::memset(p + 20 + json.text.size(), ' ', jsonSize - json.text.size()); // the JSON chunk's padding
-    if (!vertexCount)
-        return contents;
-
-    std::uint8_t* chunk = p + 20 + jsonSize;
-    putU32(chunk, static_cast<std::uint32_t>(layout.binarySize));
-    putU32(chunk + 4, kBinaryChunkType);
-    std::uint8_t* bin = chunk + kChunkHeaderBytes;
-    std::memcpy(bin + layout.positionsOffset, positions.data(), vertexCount * 12);
-    const std::vector<float> normals = unitNormals(mesh, triangles);
-    std::memcpy(bin + layout.normalsOffset, normals.data(), vertexCount * 12);
-    if (textured) {
-        // glTF's (0, 0) is the image's top left, and so is the viewer's: the first row of the
-        // texture (the PNG's top row) is v = 0. The coordinates go in as they are.
-        std::uint8_t* at = bin + layout.texCoordsOffset;
-        for (const VertexRecord& v : mesh.vertices) {
-            std::memcpy(at, &v.u, 4);
-            std::memcpy(at + 4, &v.v, 4);
-            at += 8;
-        }
-        std::memcpy(bin + layout.imageOffset, png->data(), png->size());
-    }
-    if (wide) {
-        std::uint8_t* at = bin + layout.indicesOffset;
-        for (std::uint64_t i = 0; i < indexCount; ++i, at += 4) {
-            const std::uint32_t index = triangles[i];
-            std::memcpy(at, &index, 4);
-        }
-    } else if (indexCount) {
-        std::memcpy(bin + layout.indicesOffset, triangles.data(), indexCount * 2);
-    }
-    return contents;
+    const GlbPlan plan = planGlb(mesh, png);
+    if (plan.contents.problem)
+        return plan.contents;
+    out.reserve(static_cast<std::size_t>(plan.fileSize));
+    auto append = [](void* context, const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        static_cast<std::vector<std::uint8_t>*>(context)->insert(static_cast<std::vector<std::uint8_t>*>(context)->end(), bytes, bytes + size);
+        return true;
+    };
+    emitGlb(plan, mesh, png, ByteSink{append, &out});
+    return plan.contents;
 }
 
 GlbWriteResult writeGlbFile(const Mesh& mesh, const std::vector<std::uint8_t>* png, const plat::FilePath& path)
 {
     GlbWriteResult result;
-    std::vector<std::uint8_t> bytes;
-    result.contents = buildGlb(mesh, png, bytes);
-    if (!result.contents.problem)
-        result.written = plat::replaceFileContents(path, bytes.data(), bytes.size());
+    const GlbPlan plan = planGlb(mesh, png);
+    result.contents = plan.contents;
+    if (plan.contents.problem)
+        return result;
+    plat::Replacement* file = plat::beginReplacement(path, &result.written);
+    if (!file)
+        return result;
+    auto write = [](void* context, const void* data, std::size_t size) {
+        return plat::writeReplacement(static_cast<plat::Replacement*>(context), data, size);
+    };
+    emitGlb(plan, mesh, png, ByteSink{write, file});
+    result.written = plat::commitReplacement(file); // a failed block write makes this fail and drop the file
     return result;
 }

@@ -32,6 +32,7 @@ struct GlbContents {
     std::uint64_t triangles = 0;            // written
     std::uint64_t trianglesWithoutArea = 0; // left out: they name one vertex twice
     std::uint64_t trianglesTurned = 0;      // wound the other way, to face their normals
+    bool wideIndices = false;               // written as 32-bit indices
     bool textured = false;
 };
 
