@@ -10,9 +10,13 @@
 #include <tiny_gltf.h>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <sys/mount.h>
+#include <unistd.h>
 
 // Colours in failure messages as (r, g, b).
 void PrintTo(const Rgb& colour, std::ostream* out)
@@ -394,6 +398,39 @@ TEST(GltfRefused, PositionsThatAreNotFiniteNumbers)
         EXPECT_STREQ(contents.problem, "has a vertex position that is not a finite number");
         EXPECT_TRUE(glb.empty());
     }
+}
+
+// A tmpfs of 64 KiB as the output folder: a small file fits, a large one fails part way through
+// its blocks and must leave the earlier file and no temporary file behind.
+TEST(GltfFile, AFailedWriteKeepsTheEarlierFileAndLeavesNoTemporaryFile)
+{
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    ASSERT_EQ(::geteuid(), 0u) << "the full-disk test mounts a tmpfs and must run as root (CI does)";
+    fs::create_directories("out");
+    const fs::path target = fs::absolute("out");
+    ASSERT_EQ(::mount("tmpfs", target.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    struct Unmount {
+        fs::path target;
+        ~Unmount() { EXPECT_EQ(::umount(target.c_str()), 0) << std::strerror(errno); }
+    } unmount{target};
+    const plat::FilePath path = plat::nativePath("out/model.glb");
+    const Mesh small = meshOf(facingQuad(), {0, 2, 1});
+    const Mesh large = fullGrid(); // about 2.4 MB
+    std::vector<std::uint8_t> smallBytes;
+    buildGlb(small, nullptr, smallBytes);
+
+    GlbWriteResult written = writeGlbFile(small, nullptr, path);
+    EXPECT_EQ(written.contents.problem, nullptr);
+    EXPECT_EQ(written.written, plat::WriteStatus::Ok);
+    written = writeGlbFile(large, nullptr, path);
+    EXPECT_EQ(written.written, plat::WriteStatus::WriteFailed);
+    const std::string kept = readText("out/model.glb");
+    EXPECT_EQ(std::vector<std::uint8_t>(kept.begin(), kept.end()), smallBytes);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator("out"))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"model.glb"});
 }
 
 TEST(GltfLayout, BlocksStartOnFourByteBoundariesAndSizesDoNotWrap)
