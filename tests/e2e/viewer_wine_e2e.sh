@@ -288,6 +288,15 @@ for model in cube heavy sphere torus36; do
         fail "vantorel-convert.exe's $model.obj differs from what the Linux converter writes"
 done
 pass "vantorel-convert.exe writes every sample model's OBJ with the Linux converter's bytes"
+# The modes that need libsquish and libpng, which the Windows build lacks, are refused.
+for mode in --textured --gltf; do
+    code=0
+    (cd "$package" && "$wine_run" --prefix "$prefix" vantorel-convert.exe "$mode" -o converted 'Content\models\cube.m3') \
+        >"$work/mode.out" 2>"$work/mode.err" || code=$?
+    [ "$code" -eq 2 ] && grep -q -- "^vantorel-convert: $mode is not available in this build" "$work/mode.err" ||
+        fail "vantorel-convert.exe $mode: exit status $code, $(cat "$work/mode.err")"
+done
+pass "vantorel-convert.exe refuses --textured and --gltf with a usage error"
 
 # ---- A missing texture: the message box, Return, then the close box ----------------------------
 
