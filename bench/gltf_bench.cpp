@@ -3,6 +3,7 @@
 // in process, the GLB built from the mesh and its PNG, against the OBJ of the same mesh and
 // against assimp's glTF exporter writing a GLB of the same mesh and PNG from a scene built once.
 #include "export/gltf_writer.h"
+#include "bench/sample_folder.h"
 #include "export/obj_writer.h"
 #include "export/texture_png.h"
 #include "model/mesh.h"
@@ -20,45 +21,25 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The sample content, written once by vantorel-make-samples into a folder removed at exit.
-struct SampleFolder {
-    fs::path root = "/tmp/vantorel-bench-" + std::to_string(::getpid()) + "-gltf";
-    SampleFolder()
-    {
-        fs::create_directories(root / "out");
-        const std::string command = std::string(VT_MAKE_SAMPLES) + " " + root.string() + " >/dev/null";
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "gltf_bench: %s failed\n", command.c_str());
-    }
-    ~SampleFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    std::string model() const { return (root / "Content" / "models" / "heavy.m3").string(); }
-    std::string texture() const { return (root / "Content" / "Textures" / "heavy_diffuse.dds").string(); }
-    std::string out(const std::string& name) const { return (root / "out" / name).string(); }
-};
-
 const SampleFolder& samples()
 {
-    static SampleFolder folder;
+    static SampleFolder folder("gltf");
     return folder;
 }
 
-std::vector<std::uint8_t> readFile(const std::string& path)
+std::string heavyModel()
 {
-    std::vector<std::uint8_t> bytes;
-    if (plat::readWholeFile(plat::nativePath(path), bytes) != plat::ReadStatus::Ok)
-        std::fprintf(stderr, "gltf_bench: %s cannot be read\n", path.c_str());
-    return bytes;
+    return samples().models() + "/heavy.m3";
+}
+
+std::string heavyTexture()
+{
+    return samples().textures() + "/heavy_diffuse.dds";
 }
 
 const Mesh& heavyMesh()
@@ -66,7 +47,7 @@ const Mesh& heavyMesh()
     static const Mesh mesh = [] {
         Mesh m;
         m.name = "heavy.m3";
-        const std::vector<std::uint8_t> bytes = readFile(samples().model());
+        const std::vector<std::uint8_t> bytes = readSampleFile(heavyModel());
         readM3GeometryFromMemory(m, bytes.data(), bytes.size());
         return m;
     }();
@@ -76,7 +57,7 @@ const Mesh& heavyMesh()
 const std::vector<std::uint8_t>& heavyPng()
 {
     static const std::vector<std::uint8_t> png = [] {
-        const std::vector<std::uint8_t> dds = readFile(samples().texture());
+        const std::vector<std::uint8_t> dds = readSampleFile(heavyTexture());
         RgbaImage image;
         std::vector<std::string> problems;
         std::vector<std::uint8_t> bytes;
@@ -87,20 +68,12 @@ const std::vector<std::uint8_t>& heavyPng()
     return png;
 }
 
-// User and system time of the finished child processes, in milliseconds.
-double childCpuMilliseconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
 // vantorel-convert on heavy.m3 with the given mode: wall time, the child processes' CPU time per
 // run (child_cpu_ms) and the bytes written.
 void ConvertHeavy(benchmark::State& state, const char* mode, std::vector<const char*> outputs)
 {
     const std::string command = std::string(VT_CONVERTER) + " " + mode + " -o " + samples().out("") + " " +
-                                samples().model() + " >/dev/null";
+                                heavyModel() + " >/dev/null";
     const double cpuBefore = childCpuMilliseconds();
     for (auto _ : state)
         if (std::system(command.c_str()) != 0)
@@ -142,7 +115,7 @@ void HeavyObjInMemory(benchmark::State& state)
 // The DXT5 decode and PNG encode of the texture, which the glTF and textured modes both pay.
 void HeavyTextureToPngInMemory(benchmark::State& state)
 {
-    const std::vector<std::uint8_t> dds = readFile(samples().texture());
+    const std::vector<std::uint8_t> dds = readSampleFile(heavyTexture());
     std::vector<std::uint8_t> png;
     for (auto _ : state) {
         RgbaImage image;

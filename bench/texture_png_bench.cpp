@@ -1,6 +1,7 @@
 // Speed of the converter's textured mode: the sample folder converted by vantorel-convert with and
 // without --textured, and a 1024 x 1024 DXT5 texture's decode and PNG write against the OBJ of
 // the 65,536-vertex sample model.
+#include "bench/sample_folder.h"
 #include "export/obj_writer.h"
 #include "export/texture_png.h"
 #include "model/mesh.h"
@@ -13,51 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
-// The sample content, written once by vantorel-make-samples into a folder removed at exit.
-struct SampleFolder {
-    std::filesystem::path root = "/tmp/vantorel-bench-" + std::to_string(::getpid()) + "-textured";
-    SampleFolder()
-    {
-        std::filesystem::create_directories(root / "out");
-        const std::string command = std::string(VT_MAKE_SAMPLES) + " " + root.string() + " >/dev/null";
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "texture_png_bench: %s failed\n", command.c_str());
-    }
-    ~SampleFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    std::string models() const { return (root / "Content" / "models").string(); }
-    std::string textures() const { return (root / "Content" / "Textures").string(); }
-    std::string out(const char* name) const { return (root / "out" / name).string(); }
-};
-
 const SampleFolder& samples()
 {
-    static SampleFolder folder;
+    static SampleFolder folder("textured");
     return folder;
-}
-
-std::vector<std::uint8_t> readFile(const std::string& path)
-{
-    std::vector<std::uint8_t> bytes;
-    if (plat::readWholeFile(plat::nativePath(path), bytes) != plat::ReadStatus::Ok)
-        std::fprintf(stderr, "texture_png_bench: %s cannot be read\n", path.c_str());
-    return bytes;
-}
-
-// User and system time of the finished child processes, in milliseconds.
-double childCpuMilliseconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // The whole program on the four sample models: wall-clock time, and the CPU time of the child
@@ -94,7 +57,7 @@ void TextureToPng(benchmark::State& state, const std::vector<std::uint8_t>& dds)
 // The sample heavy.m3 texture: 1024 x 1024 DXT5, a hue ramp in cells with dark rules.
 void HeavySampleTextureToPng(benchmark::State& state)
 {
-    static const std::vector<std::uint8_t> dds = readFile(samples().textures() + "/heavy_diffuse.dds");
+    static const std::vector<std::uint8_t> dds = readSampleFile(samples().textures() + "/heavy_diffuse.dds");
     TextureToPng(state, dds);
 }
 
@@ -119,7 +82,7 @@ void NoiseTextureToPng(benchmark::State& state)
 // The decode alone, to tell it from the PNG write.
 void HeavySampleTextureDecodeOnly(benchmark::State& state)
 {
-    static const std::vector<std::uint8_t> dds = readFile(samples().textures() + "/heavy_diffuse.dds");
+    static const std::vector<std::uint8_t> dds = readSampleFile(samples().textures() + "/heavy_diffuse.dds");
     for (auto _ : state) {
         RgbaImage image;
         std::vector<std::string> problems;
@@ -133,7 +96,7 @@ void HeavySampleModelObj(benchmark::State& state)
 {
     static const Mesh mesh = [] {
         Mesh m;
-        const std::vector<std::uint8_t> bytes = readFile(samples().models() + "/heavy.m3");
+        const std::vector<std::uint8_t> bytes = readSampleFile(samples().models() + "/heavy.m3");
         readM3GeometryFromMemory(m, bytes.data(), bytes.size());
         return m;
     }();

@@ -1,9 +1,8 @@
 // Tests of vantorel-convert --gltf, run as a program: what it prints and writes, its texture the
 // textured mode's PNG, bad textures and bad models reported as the other modes report them.
+#include "tests/convert_fixture.h"
 #include "tests/dds_builder.h"
 #include "tests/m3_builder.h"
-#include "tests/run_command.h"
-#include "tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <tiny_gltf.h>
@@ -14,11 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-CommandResult convert(const std::string& arguments)
-{
-    return runCommand(std::string(VT_CONVERTER) + " " + arguments);
-}
 
 // A 9 x 5 grid (45 vertices, 64 triangles) with 36-byte vertices, facing +z.
 std::vector<std::uint8_t> gridModel()
@@ -70,22 +64,7 @@ Glb loadGlb(const std::string& file)
     return glb;
 }
 
-// Each test works in a fresh folder laid out as the viewer's, with an output folder out/.
-class GltfConvert : public ::testing::Test {
-protected:
-    TempFolder folder;
-
-    void SetUp() override { fs::create_directories("out"); }
-
-    static void addModel(const std::string& name, const std::vector<std::uint8_t>& bytes)
-    {
-        writeBytes("Content/models/" + name + ".m3", bytes);
-    }
-    static void addTexture(const std::string& name, const std::vector<std::uint8_t>& bytes)
-    {
-        writeBytes("Content/Textures/" + name + "_diffuse.dds", bytes);
-    }
-};
+class GltfConvert : public ConvertFolder {};
 
 TEST_F(GltfConvert, WritesOneFileWithTheTexturedModesPngInside)
 {

@@ -3,9 +3,8 @@
 #include "export/obj_writer.h"
 #include "model/mesh.h"
 #include "tests/dds_builder.h"
+#include "tests/convert_fixture.h"
 #include "tests/m3_builder.h"
-#include "tests/run_command.h"
-#include "tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <tiny_obj_loader.h>
@@ -17,11 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-CommandResult convert(const std::string& arguments)
-{
-    return runCommand(std::string(VT_CONVERTER) + " " + arguments);
-}
 
 // The picture as ImageMagick decodes it (the first image only), 8-bit RGBA, top row first.
 struct Picture {
@@ -146,22 +140,8 @@ std::vector<std::uint8_t> gridModel()
     return M3File{{m3VertexBuffer(vertices, true), m3IndexList(indices)}}.build();
 }
 
-// Each test works in a fresh folder laid out as the viewer's: Content/models, Content/Textures,
-// and an output folder out/.
-class TexturedConvert : public ::testing::Test {
+class TexturedConvert : public ConvertFolder {
 protected:
-    TempFolder folder;
-
-    void SetUp() override { fs::create_directories("out"); }
-
-    static void addModel(const std::string& name, const std::vector<std::uint8_t>& bytes)
-    {
-        writeBytes("Content/models/" + name + ".m3", bytes);
-    }
-    static void addTexture(const std::string& name, const std::vector<std::uint8_t>& bytes)
-    {
-        writeBytes("Content/Textures/" + name + "_diffuse.dds", bytes);
-    }
     // The OBJ text the viewer's export writes for the model, with the given lines before the faces.
     static std::string expectedObj(const std::vector<std::uint8_t>& model, const std::string& beforeFaces)
     {
