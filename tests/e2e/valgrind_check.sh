@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Valgrind memcheck over the converter and the viewer: the converter on the sample models and on
-# every hostile model, the viewer on the sample content under Xvfb for a few hundred frames with
-# some keys pressed. Fails on any invalid read or write or use of uninitialised memory.
+# Valgrind memcheck over the converter and the viewer: the converter on the sample models (also in
+# its glTF mode) and on every hostile model, the viewer on the sample content under Xvfb for a few
+# hundred frames with some keys pressed. Fails on any invalid read or write or use of uninitialised
+# memory.
 # Usage: valgrind_check.sh VIEWER CONVERTER MAKE-SAMPLES MAKE-HOSTILE
 set -euo pipefail
 
@@ -66,6 +67,13 @@ mkdir -p "$work/obj"
     >/dev/null || fail "the converter failed on the sample models (exit code $?)"
 check_log "$work/convert-samples.log" "the converter on the sample models"
 pass "converter on the sample models: no memcheck errors"
+
+# The glTF mode: the texture decoding and PNG writing, and every byte of the files it writes.
+mkdir -p "$work/gltf"
+"${memcheck[@]}" --log-file="$work/convert-gltf.log" "$converter" --gltf -o "$work/gltf" "$work/samples/Content/models/"*.m3 \
+    >/dev/null || fail "the converter failed on the sample models with --gltf (exit code $?)"
+check_log "$work/convert-gltf.log" "the converter's glTF mode on the sample models"
+pass "converter --gltf on the sample models: no memcheck errors"
 
 "$make_hostile" "$work/hostile" >/dev/null
 mkdir -p "$work/hostile-obj"
