@@ -5,7 +5,7 @@
 #include "export/texture_png.h"
 #include "model/mesh.h"
 #include "platform/files.h"
-#include "tests/dds_builder.h"
+#include "writers/dds_writer.h"
 
 #include <benchmark/benchmark.h>
 

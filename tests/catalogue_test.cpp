@@ -2,10 +2,10 @@
 // how meshes are named, which texture each looks for, and the messages when textures fail.
 #include "model/catalogue.h"
 #include "platform/message_box_capture.h"
-#include "tests/dds_builder.h"
 #include "tests/gl_test_context.h"
-#include "tests/m3_builder.h"
 #include "tests/temp_folder.h"
+#include "writers/dds_writer.h"
+#include "writers/m3_writer.h"
 
 #include <gtest/gtest.h>
 

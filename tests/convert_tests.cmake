@@ -3,11 +3,11 @@
 find_package(tinyobjloader CONFIG REQUIRED)
 
 add_executable(texture_png_tests texture_png_test.cpp)
-target_link_libraries(texture_png_tests PRIVATE vt_texture_png vt_msgbox_capture GTest::gtest_main)
+target_link_libraries(texture_png_tests PRIVATE vt_texture_png vt_writers vt_msgbox_capture GTest::gtest_main)
 gtest_discover_tests(texture_png_tests DISCOVERY_TIMEOUT 60)
 
 add_executable(convert_textured_tests convert_textured_test.cpp)
-target_link_libraries(convert_textured_tests PRIVATE vt_export tinyobjloader::tinyobjloader GTest::gtest_main)
+target_link_libraries(convert_textured_tests PRIVATE vt_export vt_writers tinyobjloader::tinyobjloader GTest::gtest_main)
 target_compile_definitions(convert_textured_tests PRIVATE VT_CONVERTER="$<TARGET_FILE:vantorel-convert>")
 add_dependencies(convert_textured_tests vantorel-convert)
 gtest_discover_tests(convert_textured_tests DISCOVERY_TIMEOUT 60)

@@ -2,9 +2,9 @@
 // parses the OBJ and MTL, ImageMagick decodes the PNG and the DDS, assimp loads the OBJ.
 #include "export/obj_writer.h"
 #include "model/mesh.h"
-#include "tests/dds_builder.h"
-#include "tests/m3_builder.h"
 #include "tests/temp_folder.h"
+#include "writers/dds_writer.h"
+#include "writers/m3_writer.h"
 
 #include <gtest/gtest.h>
 #include <tiny_obj_loader.h>

@@ -2,9 +2,9 @@
 // reads, and the level plan for sound, cut short and damaged headers.
 #include "platform/message_box.h"
 #include "platform/message_box_capture.h"
-#include "texture/dds.h"
-#include "tests/dds_builder.h"
 #include "tests/temp_folder.h"
+#include "texture/dds.h"
+#include "writers/dds_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // ImageMagick decodes from the same file; and their levels against what the tool wrote.
 #include "model/mesh.h"
 #include "platform/message_box_capture.h"
-#include "texture/dds.h"
-#include "tests/dds_builder.h"
 #include "tests/gl_test_context.h"
 #include "tests/temp_folder.h"
+#include "texture/dds.h"
+#include "writers/dds_writer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

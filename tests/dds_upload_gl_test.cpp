@@ -2,10 +2,10 @@
 // and blocks as GL reports them, the filters and binding, and a context without the upload call.
 #include "model/mesh.h"
 #include "platform/message_box_capture.h"
-#include "texture/dds.h"
-#include "tests/dds_builder.h"
 #include "tests/gl_test_context.h"
 #include "tests/temp_folder.h"
+#include "texture/dds.h"
+#include "writers/dds_writer.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

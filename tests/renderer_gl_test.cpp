@@ -6,9 +6,9 @@
 #include "platform/offscreen.h"
 #include "render/overlay.h"
 #include "render/renderer.h"
-#include "tests/dds_builder.h"
-#include "tests/m3_builder.h"
 #include "tests/temp_folder.h"
+#include "writers/dds_writer.h"
+#include "writers/m3_writer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

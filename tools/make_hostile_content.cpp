@@ -1,7 +1,7 @@
 // vantorel-make-hostile OUTDIR: writes a Content folder of damaged models and textures and of
 // names that try to escape or confuse, for the viewer's hostile end-to-end test.
-#include "tests/dds_builder.h"
-#include "tests/m3_builder.h"
+#include "writers/dds_writer.h"
+#include "writers/m3_writer.h"
 
 #include <cerrno>
 #include <cmath>
