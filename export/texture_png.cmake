@@ -7,7 +7,5 @@ find_path(SQUISH_INCLUDE_DIR squish.h REQUIRED)
 find_library(SQUISH_LIBRARY squish REQUIRED)
 
 add_library(vt_texture_png STATIC ${CMAKE_CURRENT_LIST_DIR}/texture_png.cpp)
-# The DDS loader reports through message boxes: a program linking this module also links the
-# capturing backend (vt_msgbox_capture), from which the module takes the loader's messages.
 target_include_directories(vt_texture_png PRIVATE ${SQUISH_INCLUDE_DIR})
 target_link_libraries(vt_texture_png PUBLIC vt_texture vt_files PNG::PNG ${SQUISH_LIBRARY})

@@ -27,8 +27,7 @@ struct RgbaImage {
 
 // Decodes level 0 of a DDS file held in memory, as the viewer's loader reads it and its upload
 // plans it. path only names the file in the loader's messages. On failure out is left empty and
-// problems holds what is wrong, one phrase each (the loader's message-box texts among them); the
-// loader's boxes are taken from the capturing message-box backend, which the program must link.
+// problems holds what is wrong, one phrase each (the loader's message-box texts among them).
 bool decodeDdsTopLevel(const std::string& path, const std::uint8_t* data, std::size_t size, RgbaImage& out,
                        std::vector<std::string>& problems);
 

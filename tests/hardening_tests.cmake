@@ -6,7 +6,7 @@
 add_executable(m3_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/m3_fuzz.cpp ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
 target_link_libraries(m3_fuzz_replay PRIVATE vt_export)
 add_executable(dds_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/dds_fuzz.cpp ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
-target_link_libraries(dds_fuzz_replay PRIVATE vt_texture vt_msgbox_capture vt_gl_offscreen)
+target_link_libraries(dds_fuzz_replay PRIVATE vt_texture)
 add_test(NAME hardening.m3_corpus_and_regressions
          COMMAND m3_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/m3 ${CMAKE_SOURCE_DIR}/fuzz/regressions/m3)
 add_test(NAME hardening.dds_corpus

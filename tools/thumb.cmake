@@ -2,4 +2,4 @@
 # links the offscreen backend, and neither SDL nor libGL.
 find_package(PNG REQUIRED)
 add_executable(vantorel-thumb tools/thumb.cpp)
-target_link_libraries(vantorel-thumb PRIVATE vt_viewer vt_gl_offscreen vt_msgbox_capture PNG::PNG)
+target_link_libraries(vantorel-thumb PRIVATE vt_viewer vt_gl_offscreen vt_msgbox_stderr PNG::PNG)

@@ -4,7 +4,6 @@
 #include "model/catalogue.h"
 #include "model/mesh.h"
 #include "platform/files.h"
-#include "platform/message_box_capture.h"
 #include "platform/offscreen.h"
 #include "render/overlay.h"
 #include "render/renderer.h"
@@ -204,16 +203,6 @@ bool encodePng(const std::vector<std::uint8_t>& rgba, int width, int height, std
     return true;
 }
 
-// The boxes the texture loader showed for this model, as lines naming the model.
-void reportTextureProblems(const std::string& input, const Mesh& mesh)
-{
-    for (const plat::CapturedMessageBox& box : plat::capturedMessageBoxes())
-        report("%s: %s", input.c_str(), box.text.c_str());
-    if (!mesh.texture)
-        report("%s: drawn without a texture", input.c_str());
-    plat::capturedMessageBoxes().clear();
-}
-
 // Reads, draws and writes one model; false (with the reason reported) when no picture was made.
 bool thumbnailOne(const std::string& input, const Options& options, plat::HWND window,
                   std::set<std::string>& outputs)
@@ -257,13 +246,16 @@ bool thumbnailOne(const std::string& input, const Options& options, plat::HWND w
     glMatrixMode(GL_PROJECTION);
 
     const std::string texture = texturePath(input, name);
-    plat::capturedMessageBoxes().clear();
-    if (texture.find('\\') != std::string::npos)
+    if (texture.find('\\') != std::string::npos) {
         report("%s: the texture's path %s holds a backslash, which the loader reads as a folder separator",
                input.c_str(), texture.c_str());
-    else
-        uploadDdsTexture(texture, mesh);
-    reportTextureProblems(input, mesh);
+    } else {
+        const std::string problem = attachDdsTexture(texture, plat::programPath(texture), mesh);
+        if (!problem.empty())
+            report("%s: %s", input.c_str(), problem.c_str());
+    }
+    if (!mesh.texture)
+        report("%s: drawn without a texture", input.c_str());
 
     gViewerState = ViewerState{};
     gViewerState.yaw = options.yaw;
