@@ -50,3 +50,12 @@ M3ReadReport readM3GeometryFromMemory(Mesh& mesh, const std::uint8_t* data, std:
 
 // Drops the last three characters of a file name (its ".m3" suffix); shorter names become "".
 std::string nameWithoutSuffix(const std::string& fileName);
+// The texture file a model takes: its file name less the last three characters, then "_diffuse.dds".
+std::string textureFileName(const std::string& modelFileName);
+// Where a model's texture is: textureFileName in the Textures folder beside the model's folder,
+// the path written as short as its text allows ("." and "folder\.." parts dropped). Nothing is
+// looked up on disk, so a linked models folder finds the Textures folder beside the link, as the
+// viewer's fixed folders do. separators are the path's folder separators, the first the one written:
+// "\\" for the program's own paths ("Content\models\x.m3" gives "Content\Textures\x_diffuse.dds"),
+// plat::kNativeFolderSeparators for a path typed on a command line.
+std::string texturePathBeside(const std::string& modelPath, const char* separators);

@@ -20,6 +20,12 @@ const char* describeReadStatus(ReadStatus status)
     return "could not be read";
 }
 
+std::string fileNameOf(const std::string& nativePath)
+{
+    const std::size_t separator = lastFolderSeparator(nativePath);
+    return separator == std::string::npos ? nativePath : nativePath.substr(separator + 1);
+}
+
 WriteStatus replaceFileContents(const FilePath& path, const void* data, std::size_t size)
 {
     WriteStatus status;

@@ -26,6 +26,8 @@ FilePath nativePath(const std::string& path)
     return FilePath{path};
 }
 
+const char kNativeFolderSeparators[] = "/";
+
 std::size_t lastFolderSeparator(const std::string& nativePath)
 {
     return nativePath.rfind('/');

@@ -356,7 +356,7 @@ TEST_P(TexturedConvertBadTexture, IsReportedAndTheModelIsStillWritten)
 
     CommandResult run = convert("--textured -o out Content/models/bad.m3 Content/models/good.m3");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, std::string("vantorel-convert: Content/models/../Textures/bad_diffuse.dds: ") + GetParam().report + "\n");
+    EXPECT_EQ(run.err, std::string("vantorel-convert: Content/Textures/bad_diffuse.dds: ") + GetParam().report + "\n");
     EXPECT_EQ(readText("out/bad.obj"), expectedObj(model, "mtllib bad.mtl\r\nusemtl bad\r\n"));
     EXPECT_FALSE(fs::exists("out/bad.png"));
 
@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenTexture{"Missing", {}, "texture cannot be opened"},
         BrokenTexture{"NotDds", {'P', 'K', 3, 4, 0, 0, 0, 0},
-                      "bad texture: The file \"Content/models/../Textures/bad_diffuse.dds\" doesn't appear to be a valid .dds file!"},
+                      "bad texture: The file \"Content/Textures/bad_diffuse.dds\" doesn't appear to be a valid .dds file!"},
         BrokenTexture{"LinearSizeZero", withLinearSizeZero().build(), "bad texture: dwLinearSize is 0!"},
         BrokenTexture{"CutShort", cutShort().build(), "bad texture: level 0 needs 256 bytes of data, the file holds 100"}),
     [](const ::testing::TestParamInfo<BrokenTexture>& info) { return std::string(info.param.what); });

@@ -38,30 +38,13 @@ struct TexturedMode {
     std::string textureFolder;
 };
 
-// The last path component of a command-line path.
-std::string baseName(const std::string& path)
+// Where the viewer would find the model's texture: in the Textures folder beside the model's
+// folder, or in the folder given with --textures.
+std::string texturePath(const std::string& input, const std::string& fileName, const TexturedMode& mode)
 {
-    std::size_t slash = plat::lastFolderSeparator(path); // on Windows a backslash too
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The folder part of a command-line path ("." for a bare file name).
-std::string folderName(const std::string& path)
-{
-    std::size_t slash = plat::lastFolderSeparator(path); // on Windows a backslash too
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Where the viewer would find the model's texture: "../Textures/NAME_diffuse.dds" from the
-// model's folder, or NAME_diffuse.dds in the folder given with --textures.
-std::string texturePath(const std::string& input, const std::string& name, const TexturedMode& mode)
-{
-    const std::string file = name + "_diffuse.dds";
     if (!mode.textureFolder.empty())
-        return mode.textureFolder + "/" + file;
-    return folderName(input) + "/../Textures/" + file;
+        return mode.textureFolder + "/" + textureFileName(fileName);
+    return texturePathBeside(input, plat::kNativeFolderSeparators);
 }
 
 // Reads, decodes and writes the texture as PNG; reports each problem and returns false on any.
@@ -118,7 +101,7 @@ bool convertOne(const std::string& input, const std::string& outputFolder, const
         return false;
     }
     Mesh mesh;
-    mesh.name = baseName(input);
+    mesh.name = plat::fileNameOf(input);
     M3ReadReport report = readM3GeometryFromMemory(mesh, bytes.data(), bytes.size());
     if (const char* problem = report.problem()) {
         std::fprintf(stderr, "vantorel-convert: %s: damaged model: %s\n", input.c_str(), problem);
@@ -131,7 +114,7 @@ bool convertOne(const std::string& input, const std::string& outputFolder, const
     if (mode.on) {
         // The texture first, so that the material names the map only once the PNG is in place;
         // a bad texture costs the map, never the geometry.
-        const bool textured = convertTexture(texturePath(input, name, mode), stem + ".png");
+        const bool textured = convertTexture(texturePath(input, mesh.name, mode), stem + ".png");
         ok = textured;
         const std::string material = materialText(name, textured);
         plat::WriteStatus written = plat::replaceFileContents(plat::nativePath(stem + ".mtl"), material.data(), material.size());

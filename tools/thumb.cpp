@@ -161,22 +161,6 @@ int parseOptions(int argc, char** argv, Options& options)
     return 0;
 }
 
-// The last path component of a command-line path.
-std::string baseName(const std::string& path)
-{
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Where the viewer finds the texture of a model in Content\models\: Content\Textures\ beside it.
-std::string texturePath(const std::string& input, const std::string& name)
-{
-    std::filesystem::path folder = std::filesystem::path(input).parent_path();
-    if (folder.empty())
-        folder = ".";
-    return (folder / ".." / "Textures" / (name + "_diffuse.dds")).lexically_normal().string();
-}
-
 // The drawing as an RGB PNG file in memory; rgba holds width x height pixels, top row first.
 bool encodePng(const std::vector<std::uint8_t>& rgba, int width, int height, std::vector<std::uint8_t>& out)
 {
@@ -203,76 +187,76 @@ bool encodePng(const std::vector<std::uint8_t>& rgba, int width, int height, std
     return true;
 }
 
+// The GL state and the texture of one picture: every model starts from the state set-up left, as
+// the viewer's first frame does, so the matrices, colour, enables and bindings a picture changes
+// are put back when it is done, and its texture is released, so a long folder holds one model's
+// mesh and texture at a time.
+struct PictureScope {
+    PictureScope()
+    {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glMatrixMode(GL_PROJECTION);
+    }
+    ~PictureScope()
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        glPopClientAttrib();
+        glPopAttrib();
+        glDeleteTextures(1, &texture);
+    }
+    GLuint texture = 0;
+};
+
 // Reads, draws and writes one model; false (with the reason reported) when no picture was made.
 bool thumbnailOne(const std::string& input, const Options& options, plat::HWND window,
                   std::set<std::string>& outputs)
 {
-    std::vector<std::uint8_t> bytes;
-    plat::ReadStatus read = plat::readWholeFile(plat::nativePath(input), bytes);
-    if (read != plat::ReadStatus::Ok) {
-        report("%s: %s", input.c_str(), plat::describeReadStatus(read));
-        return false;
-    }
-    const std::string fileName = baseName(input);
+    const std::string fileName = plat::fileNameOf(input);
     const std::string name = nameWithoutSuffix(fileName);
-    if (name.empty()) {
-        report("%s: the name is too short to drop a three-character suffix from", input.c_str());
-        return false;
-    }
     const std::string output = options.outputFolder + "/" + name + ".png";
-    if (!outputs.insert(output).second) {
-        report("%s: %s was already written for an earlier file", input.c_str(), output.c_str());
-        return false;
-    }
-
-    // The list holds this one mesh while it is drawn, as the viewer's list holds its meshes.
-    gMeshList.clear();
-    Mesh& mesh = gMeshList.emplace_back();
-    mesh.name = fileName;
-    M3ReadReport readReport = readM3GeometryFromMemory(mesh, bytes.data(), bytes.size());
-    bytes = {};
-    if (const char* problem = readReport.problem()) {
-        report("%s: damaged model: %s", input.c_str(), problem);
+    const std::string texture = texturePathBeside(input, plat::kNativeFolderSeparators);
+    std::vector<std::uint8_t> pixels;
+    {
+        PictureScope picture;
+        // The list holds this one mesh while it is drawn, as the viewer's list holds its meshes.
         gMeshList.clear();
-        return false;
+        Mesh& mesh = gMeshList.emplace_back();
+        const MeshLoadReport load = loadMeshFrom(mesh, fileName, plat::nativePath(input), texture, plat::nativePath(texture));
+        picture.texture = mesh.texture;
+        if (load.modelRead != plat::ReadStatus::Ok) {
+            report("%s: %s", input.c_str(), plat::describeReadStatus(load.modelRead));
+            return false;
+        }
+        if (name.empty()) {
+            report("%s: the name is too short to drop a three-character suffix from", input.c_str());
+            return false;
+        }
+        if (!outputs.insert(output).second) {
+            report("%s: %s was already written for an earlier file", input.c_str(), output.c_str());
+            return false;
+        }
+        if (const char* problem = load.geometry.problem()) {
+            report("%s: damaged model: %s", input.c_str(), problem);
+            return false;
+        }
+        if (!load.textureMessage.empty())
+            report("%s: %s", input.c_str(), load.textureMessage.c_str());
+        if (!mesh.texture)
+            report("%s: drawn without a texture", input.c_str());
+
+        gViewerState = ViewerState{};
+        gViewerState.yaw = options.yaw;
+        gViewerState.pitch = options.pitch;
+        gViewerState.zoom = options.zoom;
+        gViewerState.lightOn = options.light;
+        gViewerState.normalsOn = options.normals;
+        drawFrame(options.label ? FrameOverlay::NameOnly : FrameOverlay::None);
+        pixels = plat::readOffscreenPixels(window);
     }
-
-    // Every model starts from the state set-up left, as the viewer's first frame does: the
-    // previous picture's matrices, colour, enables and bindings are put back afterwards.
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glMatrixMode(GL_PROJECTION);
-
-    const std::string texture = texturePath(input, name);
-    if (texture.find('\\') != std::string::npos) {
-        report("%s: the texture's path %s holds a backslash, which the loader reads as a folder separator",
-               input.c_str(), texture.c_str());
-    } else {
-        const std::string problem = attachDdsTexture(texture, plat::programPath(texture), mesh);
-        if (!problem.empty())
-            report("%s: %s", input.c_str(), problem.c_str());
-    }
-    if (!mesh.texture)
-        report("%s: drawn without a texture", input.c_str());
-
-    gViewerState = ViewerState{};
-    gViewerState.yaw = options.yaw;
-    gViewerState.pitch = options.pitch;
-    gViewerState.zoom = options.zoom;
-    gViewerState.lightOn = options.light;
-    gViewerState.normalsOn = options.normals;
-    drawFrame(options.label ? FrameOverlay::NameOnly : FrameOverlay::None);
-    const std::vector<std::uint8_t> pixels = plat::readOffscreenPixels(window);
-
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopClientAttrib();
-    glPopAttrib();
-    // Released now, so a long folder holds one model's mesh and texture at a time.
-    const GLuint textureName = mesh.texture;
-    glDeleteTextures(1, &textureName);
     gMeshList.clear();
 
     std::vector<std::uint8_t> png;
@@ -325,7 +309,7 @@ int main(int argc, char** argv)
         allMade = made && allMade;
         if (options.verbose && made)
             std::fprintf(stderr, "%zu/%zu %s -> %s/%s.png\n", i + 1, total, options.inputs[i].c_str(),
-                         options.outputFolder.c_str(), nameWithoutSuffix(baseName(options.inputs[i])).c_str());
+                         options.outputFolder.c_str(), nameWithoutSuffix(plat::fileNameOf(options.inputs[i])).c_str());
         if (gShowProgress)
             std::fprintf(stderr, "\r%zu/%zu", i + 1, total);
     }
