@@ -7,13 +7,18 @@ MeshList gMeshList;
 
 void scanModelFolder()
 {
+    scanModelFolder(gMeshList);
+}
+
+void scanModelFolder(MeshList& meshes)
+{
     plat::FindData found;
     plat::FindHandle* search = plat::findFirstFile("Content\\models\\*.m3", &found);
     if (!search)
         return;
     do {
-        gMeshList.emplace_back();
-        gMeshList.back().loadMesh("Content\\models\\" + found.fileName, found.fileName);
+        meshes.emplace_back();
+        meshes.back().loadMesh("Content\\models\\" + found.fileName, found.fileName);
     } while (plat::findNextFile(search, &found));
     plat::findClose(search);
 }

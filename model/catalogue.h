@@ -13,6 +13,8 @@ extern MeshList gMeshList;
 
 // Loads every "Content\models\*.m3" into gMeshList; needs a current GL context for textures.
 void scanModelFolder();
+// The same scan appending to meshes, for a caller that keeps a list of its own.
+void scanModelFolder(MeshList& meshes);
 
 // What loading a model with its texture met.
 struct MeshLoadReport {

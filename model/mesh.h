@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct ViewerState;
+
 // One vertex exactly as OpenGL's GL_T2F_N3F_V3F interleaved array expects it (32 bytes).
 struct VertexRecord {
     float u, v;
@@ -37,8 +39,8 @@ struct Mesh {
     M3ReadReport readM3Geometry(const std::string& path);
     // Names the mesh, reads its geometry and attaches its texture (model/catalogue.cpp).
     void loadMesh(const std::string& path, const std::string& fileName);
-    // Loads the model-view matrix for showing this mesh (render/mesh_view.cpp).
-    void applyMeshView() const;
+    // Loads the model-view matrix for showing this mesh under the state's view (render/mesh_view.cpp).
+    void applyMeshView(const ViewerState& state) const;
     // Draws the mesh with its texture, then optionally its normals (render/mesh_view.cpp).
     void drawMesh(bool showNormals) const;
     // Writes "Content\Export\<name less its last three characters>.obj" (export/obj_writer.cpp).

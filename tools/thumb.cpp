@@ -222,9 +222,7 @@ bool thumbnailOne(const std::string& input, const Options& options, plat::HWND w
     std::vector<std::uint8_t> pixels;
     {
         PictureScope picture;
-        // The list holds this one mesh while it is drawn, as the viewer's list holds its meshes.
-        gMeshList.clear();
-        Mesh& mesh = gMeshList.emplace_back();
+        Mesh mesh;
         const MeshLoadReport load = loadMeshFrom(mesh, fileName, plat::nativePath(input), texture, plat::nativePath(texture));
         picture.texture = mesh.texture;
         if (load.modelRead != plat::ReadStatus::Ok) {
@@ -248,16 +246,16 @@ bool thumbnailOne(const std::string& input, const Options& options, plat::HWND w
         if (!mesh.texture)
             report("%s: drawn without a texture", input.c_str());
 
-        gViewerState = ViewerState{};
-        gViewerState.yaw = options.yaw;
-        gViewerState.pitch = options.pitch;
-        gViewerState.zoom = options.zoom;
-        gViewerState.lightOn = options.light;
-        gViewerState.normalsOn = options.normals;
-        drawFrame(options.label ? FrameOverlay::NameOnly : FrameOverlay::None);
+        // The viewer's state at start-up, with the drags, wheel notches and keys the options stand for.
+        ViewerState state;
+        state.yaw = options.yaw;
+        state.pitch = options.pitch;
+        state.zoom = options.zoom;
+        state.lightOn = options.light;
+        state.normalsOn = options.normals;
+        drawFrame(state, {&mesh, 1}, options.label ? FrameOverlay::NameOnly : FrameOverlay::None);
         pixels = plat::readOffscreenPixels(window);
     }
-    gMeshList.clear();
 
     std::vector<std::uint8_t> png;
     if (pixels.size() != static_cast<std::size_t>(options.width) * options.height * 4 ||
