@@ -1,8 +1,8 @@
-# The converter's textured mode: the DDS decoding on its own, then vantorel-convert run as a
-# program and its output checked with tinyobjloader, ImageMagick and assimp.
+# The converter's textured mode: the DDS decoding and the PNG writer on their own, then
+# vantorel-convert run as a program and its output checked with tinyobjloader, ImageMagick and assimp.
 find_package(tinyobjloader CONFIG REQUIRED)
 
-add_executable(texture_png_tests texture_png_test.cpp)
+add_executable(texture_png_tests texture_png_test.cpp png_writer_test.cpp)
 target_link_libraries(texture_png_tests PRIVATE vt_texture_png vt_writers vt_msgbox_capture GTest::gtest_main)
 gtest_discover_tests(texture_png_tests DISCOVERY_TIMEOUT 60)
 

@@ -67,9 +67,9 @@ bool convertTexture(const std::string& texture, const std::string& output)
             std::fprintf(stderr, "vantorel-convert: %s: bad texture: %s\n", texture.c_str(), problem.c_str());
         return false;
     }
-    plat::WriteStatus written = writePngFile(image, plat::nativePath(output));
-    if (written != plat::WriteStatus::Ok) {
-        std::fprintf(stderr, "vantorel-convert: %s: %s\n", output.c_str(), plat::describeWriteStatus(written));
+    std::string problem;
+    if (!writePngFile(image, PngKind::Texture, plat::nativePath(output), problem)) {
+        std::fprintf(stderr, "vantorel-convert: %s: %s\n", output.c_str(), problem.c_str());
         return false;
     }
     std::printf("%s: %ux%u, from %s\n", output.c_str(), image.width, image.height, texture.c_str());

@@ -1,16 +1,15 @@
 // vantorel-thumb: PNG pictures of M3 models as the viewer's first frame shows them, drawn offscreen.
 #include "app/scene.h"
 #include "app/viewer_state.h"
+#include "export/png_writer.h"
 #include "model/catalogue.h"
 #include "model/mesh.h"
 #include "platform/files.h"
 #include "platform/offscreen.h"
 #include "render/overlay.h"
 #include "render/renderer.h"
-#include "texture/dds.h"
 
 #include <GL/gl.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -161,32 +160,6 @@ int parseOptions(int argc, char** argv, Options& options)
     return 0;
 }
 
-// The drawing as an RGB PNG file in memory; rgba holds width x height pixels, top row first.
-bool encodePng(const std::vector<std::uint8_t>& rgba, int width, int height, std::vector<std::uint8_t>& out)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    image.flags = PNG_IMAGE_FLAG_FAST; // a quicker zlib setting; thumbnails are mostly flat colour
-    // The drawing is opaque (cleared with alpha 1), so its alpha bytes are dropped.
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
-    for (std::size_t p = 0, n = rgb.size() / 3; p < n; ++p) {
-        rgb[3 * p] = rgba[4 * p];
-        rgb[3 * p + 1] = rgba[4 * p + 1];
-        rgb[3 * p + 2] = rgba[4 * p + 2];
-    }
-    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-    out.resize(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    out.resize(size);
-    return true;
-}
-
 // The GL state and the texture of one picture: every model starts from the state set-up left, as
 // the viewer's first frame does, so the matrices, colour, enables and bindings a picture changes
 // are put back when it is done, and its texture is released, so a long folder holds one model's
@@ -257,15 +230,11 @@ bool thumbnailOne(const std::string& input, const Options& options, plat::HWND w
         pixels = plat::readOffscreenPixels(window);
     }
 
-    std::vector<std::uint8_t> png;
-    if (pixels.size() != static_cast<std::size_t>(options.width) * options.height * 4 ||
-        !encodePng(pixels, options.width, options.height, png)) {
-        report("%s: the picture could not be encoded as PNG", input.c_str());
-        return false;
-    }
-    plat::WriteStatus written = plat::replaceFileContents(plat::nativePath(output), png.data(), png.size());
-    if (written != plat::WriteStatus::Ok) {
-        report("%s: %s", output.c_str(), plat::describeWriteStatus(written));
+    const RgbaImage drawing{static_cast<std::uint32_t>(options.width), static_cast<std::uint32_t>(options.height),
+                            std::move(pixels)};
+    std::string problem;
+    if (!writePngFile(drawing, PngKind::Picture, plat::nativePath(output), problem)) {
+        report("%s: %s", output.c_str(), problem.c_str());
         return false;
     }
     return true;
