@@ -60,17 +60,8 @@ std::vector<std::string> messageTexts()
     return texts;
 }
 
-class Catalogue : public ::testing::Test {
+class Catalogue : public GlFolderTest<> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(gl.create());
-        plat::capturedMessageBoxes().clear();
-    }
-    void TearDown() override { gl.destroy(); }
-
-    GlTestContext gl;
-    TempFolder folder;
     MeshList meshes; // the scan's list: the program-wide one is filled the same way
 };
 

@@ -107,18 +107,7 @@ std::uint32_t u32At(const std::vector<std::uint8_t>& bytes, std::size_t at)
 
 using GetCompressedTexImage = void (*)(GLenum target, GLint level, void* pixels);
 
-class ThirdPartyDds : public ::testing::TestWithParam<ThirdPartyCase> {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(gl.create());
-        plat::capturedMessageBoxes().clear();
-    }
-    void TearDown() override { gl.destroy(); }
-
-    GlTestContext gl;
-    TempFolder folder;
-};
+class ThirdPartyDds : public GlFolderTest<::testing::TestWithParam<ThirdPartyCase>> {};
 
 TEST_P(ThirdPartyDds, UploadDecodesAsImageMagickDecodesIt)
 {
