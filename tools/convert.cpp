@@ -30,7 +30,11 @@ const char kUsage[] =
     "With --textured, FILE.obj names the material FILE of DIR/FILE.mtl, whose diffuse map is\n"
     "DIR/FILE.png: the top level of FILE_diffuse.dds (DXT1, DXT3 or DXT5). A texture that\n"
     "cannot be read is reported; the OBJ and an MTL without the map are written all the same.\n"
-    "The exit status is 1 if any file could not be converted, 2 for a usage error.\n";
+    "A damaged model (cut short, or with arrays or triangles that point past what it holds) is\n"
+    "converted as the viewer shows and exports it, with a warning on standard error.\n"
+    "The exit status is 0 when every file converted cleanly; 1 if any file could not be read or\n"
+    "written, or was damaged or had a bad texture (the warnings say which; all that could be\n"
+    "written was); 2 for a usage error.\n";
 
 // Textured mode: where the textures are read from; an empty folder means beside the models.
 struct TexturedMode {
@@ -102,20 +106,23 @@ bool convertOne(const std::string& input, const std::string& outputFolder, const
     }
     Mesh mesh;
     mesh.name = plat::fileNameOf(input);
-    M3ReadReport report = readM3GeometryFromMemory(mesh, bytes.data(), bytes.size());
+    const M3ReadReport report = readM3GeometryFromMemory(mesh, bytes.data(), bytes.size());
+    bytes = {};
+    // A damaged model is converted as the viewer shows and exports it: what the reader could use.
+    bool ok = true;
     if (const char* problem = report.problem()) {
-        std::fprintf(stderr, "vantorel-convert: %s: damaged model: %s\n", input.c_str(), problem);
-        return false;
+        std::fprintf(stderr, "vantorel-convert: %s: warning: damaged model: %s (converted as the viewer shows it)\n",
+                     input.c_str(), problem);
+        ok = false;
     }
     const std::string name = nameWithoutSuffix(mesh.name);
     const std::string stem = outputFolder + "/" + name;
-    bool ok = true;
     ObjExtras extras;
     if (mode.on) {
         // The texture first, so that the material names the map only once the PNG is in place;
         // a bad texture costs the map, never the geometry.
         const bool textured = convertTexture(texturePath(input, mesh.name, mode), stem + ".png");
-        ok = textured;
+        ok = textured && ok;
         const std::string material = materialText(name, textured);
         plat::WriteStatus written = plat::replaceFileContents(plat::nativePath(stem + ".mtl"), material.data(), material.size());
         if (written != plat::WriteStatus::Ok) {

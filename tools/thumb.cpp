@@ -47,7 +47,11 @@ const char kUsage[] =
     "The view is the viewer's 4:3 perspective at any size: a picture of another shape shows the\n"
     "same view stretched to fill it, and the label keeps its 18-pixel letters.\n"
     "Progress (done/total) is shown on standard error when it is a terminal.\n"
-    "The exit status is 1 if any picture could not be made, 2 for a usage error.\n";
+    "A damaged model (cut short, or with arrays or triangles that point past what it holds) is\n"
+    "drawn as the viewer shows it, with a warning.\n"
+    "The exit status is 0 when every picture was made from a sound model; 1 if any picture could\n"
+    "not be made or a model was damaged (the messages say which; every picture that could be\n"
+    "made was); 2 for a usage error.\n";
 
 constexpr int kMostSide = 16384; // what the offscreen surface accepts
 
@@ -184,15 +188,19 @@ struct PictureScope {
     GLuint texture = 0;
 };
 
-// Reads, draws and writes one model; false (with the reason reported) when no picture was made.
-bool thumbnailOne(const std::string& input, const Options& options, plat::HWND window,
-                  std::set<std::string>& outputs)
+// What became of one model.
+enum class Outcome { Made, MadeFromDamagedModel, NotMade };
+
+// Reads, draws and writes one model, reporting what went wrong.
+Outcome thumbnailOne(const std::string& input, const Options& options, plat::HWND window,
+                     std::set<std::string>& outputs)
 {
     const std::string fileName = plat::fileNameOf(input);
     const std::string name = nameWithoutSuffix(fileName);
     const std::string output = options.outputFolder + "/" + name + ".png";
     const std::string texture = texturePathBeside(input, plat::kNativeFolderSeparators);
     std::vector<std::uint8_t> pixels;
+    bool damaged = false;
     {
         PictureScope picture;
         Mesh mesh;
@@ -200,19 +208,19 @@ bool thumbnailOne(const std::string& input, const Options& options, plat::HWND w
         picture.texture = mesh.texture;
         if (load.modelRead != plat::ReadStatus::Ok) {
             report("%s: %s", input.c_str(), plat::describeReadStatus(load.modelRead));
-            return false;
+            return Outcome::NotMade;
         }
         if (name.empty()) {
             report("%s: the name is too short to drop a three-character suffix from", input.c_str());
-            return false;
+            return Outcome::NotMade;
         }
         if (!outputs.insert(output).second) {
             report("%s: %s was already written for an earlier file", input.c_str(), output.c_str());
-            return false;
+            return Outcome::NotMade;
         }
         if (const char* problem = load.geometry.problem()) {
-            report("%s: damaged model: %s", input.c_str(), problem);
-            return false;
+            report("%s: warning: damaged model: %s (drawn as the viewer shows it)", input.c_str(), problem);
+            damaged = true;
         }
         if (!load.textureMessage.empty())
             report("%s: %s", input.c_str(), load.textureMessage.c_str());
@@ -235,9 +243,9 @@ bool thumbnailOne(const std::string& input, const Options& options, plat::HWND w
     std::string problem;
     if (!writePngFile(drawing, PngKind::Picture, plat::nativePath(output), problem)) {
         report("%s: %s", output.c_str(), problem.c_str());
-        return false;
+        return Outcome::NotMade;
     }
-    return true;
+    return damaged ? Outcome::MadeFromDamagedModel : Outcome::Made;
 }
 
 } // namespace
@@ -270,10 +278,11 @@ int main(int argc, char** argv)
     gShowProgress = !options.verbose && ::isatty(STDERR_FILENO);
     const std::size_t total = options.inputs.size();
     std::set<std::string> outputs;
-    bool allMade = true;
+    bool allSound = true;
     for (std::size_t i = 0; i < total; ++i) {
-        const bool made = thumbnailOne(options.inputs[i], options, window, outputs);
-        allMade = made && allMade;
+        const Outcome outcome = thumbnailOne(options.inputs[i], options, window, outputs);
+        const bool made = outcome != Outcome::NotMade;
+        allSound = outcome == Outcome::Made && allSound;
         if (options.verbose && made)
             std::fprintf(stderr, "%zu/%zu %s -> %s/%s.png\n", i + 1, total, options.inputs[i].c_str(),
                          options.outputFolder.c_str(), nameWithoutSuffix(plat::fileNameOf(options.inputs[i])).c_str());
@@ -285,5 +294,5 @@ int main(int argc, char** argv)
 
     releaseGlContext(window);
     plat::destroyOffscreenWindow(window);
-    return allMade ? 0 : 1;
+    return allSound ? 0 : 1;
 }
