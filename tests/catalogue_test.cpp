@@ -22,8 +22,12 @@ std::vector<std::uint8_t> modelWithVertices(std::uint32_t n)
     std::vector<std::uint16_t> indices;
     for (std::uint32_t i = 0; i < n; ++i)
         vertices[i].x = static_cast<float>(i);
-    for (std::uint32_t i = 1; i + 1 < n; ++i)
-        indices.insert(indices.end(), {0, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 1)});
+    for (std::uint32_t i = 1; i + 1 < n; ++i) {
+        // One at a time: g++ 12 takes an insert of the three into the empty vector for an overflow.
+        indices.push_back(0);
+        indices.push_back(static_cast<std::uint16_t>(i));
+        indices.push_back(static_cast<std::uint16_t>(i + 1));
+    }
     return M3File({m3VertexBuffer(vertices, false), m3IndexList(indices)}).build();
 }
 

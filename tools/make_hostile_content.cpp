@@ -313,8 +313,10 @@ void damagedTextures(Output& out)
         DdsFile file = sound;
         file.magic = magic;
         std::string name = "magic";
-        for (const char* c = magic; *c; ++c)
-            name += "_" + hex(static_cast<unsigned char>(*c));
+        for (const char* c = magic; *c; ++c) {
+            name += '_'; // appended apart: g++ 12 warns of "_" + hex(...) as an overlapping copy
+            name += hex(static_cast<unsigned char>(*c));
+        }
         pair(name, file.build());
     }
     for (const char* fourCC : {"DXT2", "DXT4", "DX10", "dxt1", "ATI2", "", "DXT"}) {
