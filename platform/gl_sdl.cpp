@@ -6,7 +6,8 @@
 //  [X] Pixel format: one per window, made with it (double buffer, colour of at least 5/6/5 bits,
 //      16-bit depth); choosePixelFormat offers it as the closest to any RGBA OpenGL window format
 //  [X] Compatibility-profile 2.1 context; creating it leaves the current context as it was (as WGL)
-//  [X] Swap interval 0, so frames run back to back
+//  [X] Swap interval left at the driver's default (as a WGL context's, 1); wglSwapIntervalEXT
+//      through wglGetProcAddress sets it (false when the display's GL cannot)
 //  [X] wglGetProcAddress returns null for entry points the context does not offer
 //  [ ] Other formats (alpha, stencil, deeper colour or depth on request): X11 fixes a window's visual
 //      when it is made, before the program sets a format
@@ -17,13 +18,13 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace plat {
 
 struct RenderingContext {
     SDL_GLContext sdl = nullptr;
-    bool swapIntervalSet = false;
 };
 
 namespace {
@@ -54,6 +55,12 @@ SDL_Window* windowOf(HDC dc)
 bool isContext(HGLRC context)
 {
     return context && std::find(contexts.begin(), contexts.end(), context) != contexts.end();
+}
+
+// wglSwapIntervalEXT: the interval of the current context's window, through SDL.
+int swapIntervalExt(int interval)
+{
+    return SDL_GL_SetSwapInterval(interval) == 0 ? 1 : 0;
 }
 
 } // namespace
@@ -153,13 +160,8 @@ bool wglMakeCurrent(HDC dc, HGLRC context)
     if (!context)
         return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
     SDL_Window* window = windowOf(dc);
-    if (!window || !isContext(context) || SDL_GL_MakeCurrent(window, context->sdl) != 0)
-        return false;
-    if (!context->swapIntervalSet) {
-        SDL_GL_SetSwapInterval(0); // the viewer draws frames as fast as it can
-        context->swapIntervalSet = true;
-    }
-    return true;
+    // The swap interval stays at the driver's default, as a WGL context's does.
+    return window && isContext(context) && SDL_GL_MakeCurrent(window, context->sdl) == 0;
 }
 
 bool wglDeleteContext(HGLRC context)
@@ -186,7 +188,11 @@ bool swapBuffers(HDC dc)
 
 PROC wglGetProcAddress(const char* name)
 {
-    if (!SDL_GL_GetCurrentContext() || !gl_internal::entryPointOffered(name))
+    if (!SDL_GL_GetCurrentContext() || !name)
+        return nullptr;
+    if (std::strcmp(name, "wglSwapIntervalEXT") == 0)
+        return reinterpret_cast<PROC>(static_cast<PFNWGLSWAPINTERVALEXTPROC>(swapIntervalExt));
+    if (!gl_internal::entryPointOffered(name))
         return nullptr;
     return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name));
 }
