@@ -95,6 +95,33 @@ TEST(WindowProc, DraggingTurnsOnlyWhileTheLeftButtonIsDown)
     EXPECT_EQ(s.yaw, 0);
 }
 
+// Quitting is the one thing the procedure does itself, with exit code 0.
+TEST(WindowProc, EscapeReleaseClosingAndDestroyingPostTheQuitMessage)
+{
+    struct Case {
+        const char* what;
+        Input input;
+        bool quits;
+    };
+    const Case cases[] = {
+        {"Escape released", key(WM_KEYUP, VK_ESCAPE), true},
+        {"Escape pressed", key(WM_KEYDOWN, VK_ESCAPE), false},
+        {"close request", {WM_CLOSE, 0, 0}, true},
+        {"window destroyed", {WM_DESTROY, 0, 0}, true},
+        {"Tab released", key(WM_KEYUP, VK_TAB), false},
+    };
+    for (const Case& c : cases) {
+        resetNullWindows();
+        windowProc(nullptr, c.input.message, c.input.wParam, c.input.lParam);
+        Msg message;
+        const bool quit = peekMessage(&message, nullptr, 0, 0, PM_REMOVE) && message.message == WM_QUIT;
+        EXPECT_EQ(quit, c.quits) << c.what;
+        if (quit) {
+            EXPECT_EQ(message.wParam, 0u) << c.what;
+        }
+    }
+}
+
 TEST(WindowProc, WheelMovesTheCameraByWholeNotches)
 {
     struct Case {
