@@ -1,5 +1,6 @@
 // The SDL backend's GL context on a real window (Xvfb): the window's pixel format, and the swap
 // interval, which the backend leaves alone and the wglSwapIntervalEXT entry point sets.
+#include "app/scene.h"
 #include "platform/gl_context.h"
 #include "platform/win_constants.h"
 #include "platform/window.h"
@@ -50,13 +51,7 @@ protected:
         ASSERT_NE(window, nullptr);
         dc = getDC(window);
         ASSERT_NE(dc, nullptr);
-        PixelFormatDescriptor format{};
-        format.nSize = sizeof format;
-        format.nVersion = 1;
-        format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        format.iPixelType = PFD_TYPE_RGBA;
-        format.cColorBits = 16;
-        format.cDepthBits = 16;
+        PixelFormatDescriptor format = viewerPixelFormat();
         const int chosen = choosePixelFormat(dc, &format);
         ASSERT_NE(chosen, 0);
         ASSERT_TRUE(setPixelFormat(dc, chosen, &format));
