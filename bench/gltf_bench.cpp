@@ -61,7 +61,9 @@ const std::vector<std::uint8_t>& heavyPng()
         RgbaImage image;
         std::vector<std::string> problems;
         std::vector<std::uint8_t> bytes;
-        if (!decodeDdsTopLevel("heavy.dds", dds.data(), dds.size(), image, problems) || !encodePng(image, bytes))
+        std::string error;
+        if (!decodeDdsTopLevel("heavy.dds", dds.data(), dds.size(), image, problems) ||
+            !encodePng(image, PngKind::Texture, bytes, error))
             std::fprintf(stderr, "gltf_bench: the sample texture did not convert\n");
         return bytes;
     }();
@@ -120,7 +122,9 @@ void HeavyTextureToPngInMemory(benchmark::State& state)
     for (auto _ : state) {
         RgbaImage image;
         std::vector<std::string> problems;
-        if (!decodeDdsTopLevel("heavy.dds", dds.data(), dds.size(), image, problems) || !encodePng(image, png))
+        std::string error;
+        if (!decodeDdsTopLevel("heavy.dds", dds.data(), dds.size(), image, problems) ||
+            !encodePng(image, PngKind::Texture, png, error))
             state.SkipWithError("the texture did not convert");
         benchmark::DoNotOptimize(png.data());
     }

@@ -1,12 +1,18 @@
 // The mesh's view transform and drawing: one indexed draw from client memory, normals as lines.
+//
+// Implemented features:
+//  [X] View from the state it is given: 5 units ahead, 1 below the eye, tilt, then turn
+//  [X] Texture bound (0 when the mesh has none), interleaved T2F_N3F_V3F array, one indexed draw
+//  [X] Normals as blue lines of half their length, opposite to the stored direction
+//  [ ] Buffer objects or display lists (drawn from client memory every frame)
+// Owns the state it sets: texturing is left off after the normals, lighting on.
 #include "app/viewer_state.h"
 #include "model/mesh.h"
 
 #include <GL/gl.h>
 
-void Mesh::applyMeshView() const
+void Mesh::applyMeshView(const ViewerState& state) const
 {
-    const ViewerState& state = gViewerState;
     glLoadIdentity();
     glTranslatef(0.0f, -1.0f, static_cast<GLfloat>(-5.0 - static_cast<double>(state.zoom)));
     glRotatef(static_cast<GLfloat>(-static_cast<double>(state.pitch) - 90.0), 1.0f, 0.0f, 0.0f);

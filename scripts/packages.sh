@@ -5,8 +5,9 @@ VANTOREL_PACKAGES_BUILD="cmake ninja-build g++ clang libgtest-dev libbenchmark-d
 libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libfreetype-dev libfontconfig-dev libosmesa6-dev libstb-dev libpng-dev
 libsquish-dev libtinyobjloader-dev libtinygltf-dev libassimp-dev fonts-liberation"
 VANTOREL_PACKAGES_DISPLAY="xvfb xauth xfonts-base xdotool x11-utils imagemagick procps"
+# The sanitizer runtime for clang comes from sanitizer_runtime_package, once clang is installed.
 # Blender's glTF importer needs numpy.
-VANTOREL_PACKAGES_TEST="libclang-rt-14-dev valgrind libnvtt-bin assimp-utils blender python3-numpy f3d"
+VANTOREL_PACKAGES_TEST="valgrind libnvtt-bin assimp-utils blender python3-numpy f3d"
 # The Windows build: the mingw-w64 cross compiler, wine to run its programs, zip for the package
 # (the tests under wine also need the DISPLAY list).
 VANTOREL_PACKAGES_WINDOWS="g++-mingw-w64-x86-64 googletest wine wine64 zip"
@@ -47,4 +48,13 @@ ensure_gltf_validator() {
         echo "npm install failed; see /tmp/vantorel-npm.log" >&2
         return 1
     }
+}
+
+# The Debian package with the sanitizer runtime of the installed clang (libclang-rt-N-dev for
+# clang N), so that it follows whatever version the distribution's clang is. Needs clang installed.
+sanitizer_runtime_package() {
+    local major
+    major=$(clang -dumpversion | cut -d. -f1)
+    [ -n "$major" ] || { echo "sanitizer_runtime_package: no clang to ask for its version" >&2; return 1; }
+    echo "libclang-rt-$major-dev"
 }

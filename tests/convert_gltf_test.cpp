@@ -1,8 +1,8 @@
 // Tests of vantorel-convert --gltf, run as a program: what it prints and writes, its texture the
 // textured mode's PNG, bad textures and bad models reported as the other modes report them.
 #include "tests/convert_fixture.h"
-#include "tests/dds_builder.h"
-#include "tests/m3_builder.h"
+#include "writers/dds_writer.h"
+#include "writers/m3_writer.h"
 
 #include <gtest/gtest.h>
 #include <tiny_gltf.h>
@@ -73,7 +73,7 @@ TEST_F(GltfConvert, WritesOneFileWithTheTexturedModesPngInside)
 
     const CommandResult run = convert("--gltf -o out Content/models/grid.m3");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "out/grid.glb: 45 vertices, 64 triangles, texture 16x8 from Content/models/../Textures/grid_diffuse.dds\n");
+    EXPECT_EQ(run.out, "out/grid.glb: 45 vertices, 64 triangles, texture 16x8 from Content/Textures/grid_diffuse.dds\n");
     EXPECT_EQ(run.err, "");
     // Written through a temporary file that was renamed: only the model's file is left.
     EXPECT_EQ(std::distance(fs::directory_iterator("out"), fs::directory_iterator()), 1);
@@ -123,7 +123,7 @@ TEST_P(GltfConvertBadTexture, IsReportedAndTheModelWrittenWithoutIt)
 
     const CommandResult run = convert("--gltf -o out Content/models/bad.m3 Content/models/good.m3");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, std::string("vantorel-convert: Content/models/../Textures/bad_diffuse.dds: ") + GetParam().report + "\n");
+    EXPECT_EQ(run.err, std::string("vantorel-convert: Content/Textures/bad_diffuse.dds: ") + GetParam().report + "\n");
     EXPECT_NE(run.out.find("out/bad.glb: 45 vertices, 64 triangles, no texture\n"), std::string::npos) << run.out;
     const Glb bad = loadGlb("out/bad.glb");
     ASSERT_TRUE(bad.loaded) << bad.errors;
@@ -138,30 +138,54 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenTexture{"Missing", {}, "texture cannot be opened"},
         BrokenTexture{"NotDds", {'P', 'K', 3, 4, 0, 0, 0, 0},
-                      "bad texture: The file \"Content/models/../Textures/bad_diffuse.dds\" doesn't appear to be a valid .dds file!"}),
+                      "bad texture: The file \"Content/Textures/bad_diffuse.dds\" doesn't appear to be a valid .dds file!"}),
     [](const ::testing::TestParamInfo<BrokenTexture>& info) { return std::string(info.param.what); });
 
-TEST_F(GltfConvert, BadModelsAreReportedByNameAndTheOthersStillConverted)
+// As in the other modes: a damaged model is converted as the viewer shows it, with a warning; a
+// file that cannot be read gives nothing; a model glTF cannot hold is refused. The exit status
+// says that not all was well, and the others are still converted.
+TEST_F(GltfConvert, DamagedModelsAreConvertedWithAWarningAndBadOnesReportedByName)
 {
     addModel("cut", {'4', '3', 'D', 'M', 16, 0});
+    // The second triangle names a vertex the buffer does not hold: the viewer drops it.
+    addModel("missing_vertex", M3File{{m3VertexBuffer({{0, 0, 0, 0, 0, 127, 0, 0}, {1, 0, 0, 0, 0, 127, 0, 0},
+                                                        {0, 1, 0, 0, 0, 127, 0, 0}}, false),
+                                       m3IndexList({0, 1, 2, 2, 1, 9})}}.build());
     addModel("nan", modelWithPosition(std::numeric_limits<float>::quiet_NaN()));
     addModel("good", gridModel());
-    for (const char* name : {"cut", "nan", "good"})
+    for (const char* name : {"cut", "missing_vertex", "nan", "good"})
         addTexture(name, soundDdsFile(8, 8, "DXT1", 1).build());
     writeBytes("out/nan.glb", {'o', 'l', 'd'}); // a refused model leaves an earlier file alone
 
     const CommandResult run = convert("--gltf -o out Content/models/missing.m3 Content/models/cut.m3 "
-                                      "Content/models/nan.m3 Content/models/good.m3");
+                                      "Content/models/missing_vertex.m3 Content/models/nan.m3 Content/models/good.m3");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "vantorel-convert: Content/models/missing.m3: cannot be opened\n"
-                       "vantorel-convert: Content/models/cut.m3: damaged model: is too short for the M3 header\n"
+                       "vantorel-convert: Content/models/cut.m3: warning: damaged model: is too short for the M3 "
+                       "header (converted as the viewer shows it)\n"
+                       "vantorel-convert: Content/models/missing_vertex.m3: warning: damaged model: has triangles "
+                       "that refer to missing vertices (converted as the viewer shows it)\n"
                        "vantorel-convert: Content/models/nan.m3: cannot be converted to glTF: it has a vertex position "
                        "that is not a finite number\n");
-    EXPECT_EQ(run.out, "out/good.glb: 45 vertices, 64 triangles, texture 8x8 from Content/models/../Textures/good_diffuse.dds\n");
+    EXPECT_EQ(run.out, "out/cut.glb: 0 vertices, 0 triangles, no texture\n"
+                       "out/missing_vertex.glb: 3 vertices, 1 triangles, texture 8x8 from "
+                       "Content/Textures/missing_vertex_diffuse.dds\n"
+                       "out/good.glb: 45 vertices, 64 triangles, texture 8x8 from Content/Textures/good_diffuse.dds\n");
     EXPECT_FALSE(fs::exists("out/missing.glb"));
-    EXPECT_FALSE(fs::exists("out/cut.glb"));
+    const Glb cut = loadGlb("out/cut.glb");
+    ASSERT_TRUE(cut.loaded) << cut.errors;
+    EXPECT_TRUE(cut.model.nodes.empty()) << "the viewer shows nothing of it";
+    const Glb missingVertex = loadGlb("out/missing_vertex.glb");
+    ASSERT_TRUE(missingVertex.loaded) << missingVertex.errors;
+    const tinygltf::Primitive& primitive = missingVertex.model.meshes.at(0).primitives.at(0);
+    EXPECT_EQ(missingVertex.model.accessors.at(primitive.indices).count, 3u) << "only the whole triangle";
+    EXPECT_TRUE(missingVertex.textured());
     EXPECT_EQ(readText("out/nan.glb"), "old");
     EXPECT_TRUE(loadGlb("out/good.glb").loaded);
+
+    const CommandResult sound = convert("--gltf -o out Content/models/good.m3");
+    EXPECT_EQ(sound.exitCode, 0);
+    EXPECT_EQ(sound.err, "");
 
     // An output folder that is not there: the file's path and what went wrong.
     const CommandResult nowhere = convert("--gltf -o nowhere Content/models/good.m3");
@@ -178,7 +202,7 @@ TEST_F(GltfConvert, EmptyAndPointOnlyModelsMakeValidFiles)
     const CommandResult run = convert("--gltf -o out Content/models/empty.m3 Content/models/points.m3");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "out/empty.glb: 0 vertices, 0 triangles, no texture\n"
-                       "out/points.glb: 2 vertices, 0 triangles, texture 8x8 from Content/models/../Textures/points_diffuse.dds\n");
+                       "out/points.glb: 2 vertices, 0 triangles, texture 8x8 from Content/Textures/points_diffuse.dds\n");
     const Glb empty = loadGlb("out/empty.glb");
     ASSERT_TRUE(empty.loaded) << empty.errors;
     EXPECT_TRUE(empty.model.nodes.empty());

@@ -8,7 +8,7 @@
 //                                    vertex), and the bounds x0 y0 z0 x1 y1 z1 of the used vertices
 #include "model/mesh.h"
 #include "platform/files.h"
-#include "tests/dds_builder.h"
+#include "writers/dds_writer.h"
 #include "tests/gltf_fixtures.h"
 #include "tests/temp_folder.h"
 #include "tests/thumb_fixture.h"

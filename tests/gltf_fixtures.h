@@ -2,7 +2,7 @@
 // tools check (tests/gltf_check_helper.cpp).
 #pragma once
 
-#include "tests/m3_builder.h"
+#include "writers/m3_writer.h"
 
 #include <cstdint>
 #include <vector>

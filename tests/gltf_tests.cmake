@@ -3,11 +3,11 @@
 find_package(TinyGLTF CONFIG REQUIRED)
 
 add_executable(gltf_writer_tests gltf_writer_test.cpp)
-target_link_libraries(gltf_writer_tests PRIVATE vt_export vt_texture_png vt_msgbox_capture TinyGLTF::TinyGLTF GTest::gtest_main)
+target_link_libraries(gltf_writer_tests PRIVATE vt_export vt_texture_png vt_writers TinyGLTF::TinyGLTF GTest::gtest_main)
 gtest_discover_tests(gltf_writer_tests DISCOVERY_TIMEOUT 60)
 
 add_executable(convert_gltf_tests convert_gltf_test.cpp)
-target_link_libraries(convert_gltf_tests PRIVATE TinyGLTF::TinyGLTF GTest::gtest_main)
+target_link_libraries(convert_gltf_tests PRIVATE vt_writers TinyGLTF::TinyGLTF GTest::gtest_main)
 target_compile_definitions(convert_gltf_tests PRIVATE VT_CONVERTER="$<TARGET_FILE:vantorel-convert>")
 add_dependencies(convert_gltf_tests vantorel-convert)
 gtest_discover_tests(convert_gltf_tests DISCOVERY_TIMEOUT 60)
@@ -16,7 +16,7 @@ gtest_discover_tests(convert_gltf_tests DISCOVERY_TIMEOUT 60)
 # assimp and F3D (Debian packages, scripts/packages.sh).
 set(VANTOREL_GLTF_VALIDATOR_DIR "${CMAKE_BINARY_DIR}/node" CACHE PATH "Folder whose node_modules holds gltf-validator")
 add_executable(gltf_check_helper gltf_check_helper.cpp)
-target_link_libraries(gltf_check_helper PRIVATE vt_model PNG::PNG)
+target_link_libraries(gltf_check_helper PRIVATE vt_model vt_writers PNG::PNG)
 foreach(check validator blender assimp f3d)
     add_test(NAME gltf_${check}_check
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/gltf_tools_check.sh ${check} $<TARGET_FILE:vantorel-convert>

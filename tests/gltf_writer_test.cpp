@@ -65,7 +65,8 @@ std::vector<std::uint8_t> pngOf(const std::vector<std::uint8_t>& dds)
     std::vector<std::string> problems;
     EXPECT_TRUE(decodeDdsTopLevel("t.dds", dds.data(), dds.size(), image, problems));
     std::vector<std::uint8_t> png;
-    EXPECT_TRUE(encodePng(image, png));
+    std::string error;
+    EXPECT_TRUE(encodePng(image, PngKind::Texture, png, error)) << error;
     return png;
 }
 

@@ -1,17 +1,15 @@
 // vantorel-thumb: PNG pictures of M3 models as the viewer's first frame shows them, drawn offscreen.
 #include "app/scene.h"
 #include "app/viewer_state.h"
+#include "export/png_writer.h"
 #include "model/catalogue.h"
 #include "model/mesh.h"
 #include "platform/files.h"
-#include "platform/message_box_capture.h"
 #include "platform/offscreen.h"
 #include "render/overlay.h"
 #include "render/renderer.h"
-#include "texture/dds.h"
 
 #include <GL/gl.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -49,7 +47,11 @@ const char kUsage[] =
     "The view is the viewer's 4:3 perspective at any size: a picture of another shape shows the\n"
     "same view stretched to fill it, and the label keeps its 18-pixel letters.\n"
     "Progress (done/total) is shown on standard error when it is a terminal.\n"
-    "The exit status is 1 if any picture could not be made, 2 for a usage error.\n";
+    "A damaged model (cut short, or with arrays or triangles that point past what it holds) is\n"
+    "drawn as the viewer shows it, with a warning.\n"
+    "The exit status is 0 when every picture was made from a sound model; 1 if any picture could\n"
+    "not be made or a model was damaged (the messages say which; every picture that could be\n"
+    "made was); 2 for a usage error.\n";
 
 constexpr int kMostSide = 16384; // what the offscreen surface accepts
 
@@ -162,139 +164,88 @@ int parseOptions(int argc, char** argv, Options& options)
     return 0;
 }
 
-// The last path component of a command-line path.
-std::string baseName(const std::string& path)
-{
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Where the viewer finds the texture of a model in Content\models\: Content\Textures\ beside it.
-std::string texturePath(const std::string& input, const std::string& name)
-{
-    std::filesystem::path folder = std::filesystem::path(input).parent_path();
-    if (folder.empty())
-        folder = ".";
-    return (folder / ".." / "Textures" / (name + "_diffuse.dds")).lexically_normal().string();
-}
-
-// The drawing as an RGB PNG file in memory; rgba holds width x height pixels, top row first.
-bool encodePng(const std::vector<std::uint8_t>& rgba, int width, int height, std::vector<std::uint8_t>& out)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    image.flags = PNG_IMAGE_FLAG_FAST; // a quicker zlib setting; thumbnails are mostly flat colour
-    // The drawing is opaque (cleared with alpha 1), so its alpha bytes are dropped.
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
-    for (std::size_t p = 0, n = rgb.size() / 3; p < n; ++p) {
-        rgb[3 * p] = rgba[4 * p];
-        rgb[3 * p + 1] = rgba[4 * p + 1];
-        rgb[3 * p + 2] = rgba[4 * p + 2];
+// The GL state and the texture of one picture: every model starts from the state set-up left, as
+// the viewer's first frame does, so the matrices, colour, enables and bindings a picture changes
+// are put back when it is done, and its texture is released, so a long folder holds one model's
+// mesh and texture at a time.
+struct PictureScope {
+    PictureScope()
+    {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glMatrixMode(GL_PROJECTION);
     }
-    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-    out.resize(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
+    ~PictureScope()
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        glPopClientAttrib();
+        glPopAttrib();
+        glDeleteTextures(1, &texture);
     }
-    out.resize(size);
-    return true;
-}
+    GLuint texture = 0;
+};
 
-// The boxes the texture loader showed for this model, as lines naming the model.
-void reportTextureProblems(const std::string& input, const Mesh& mesh)
-{
-    for (const plat::CapturedMessageBox& box : plat::capturedMessageBoxes())
-        report("%s: %s", input.c_str(), box.text.c_str());
-    if (!mesh.texture)
-        report("%s: drawn without a texture", input.c_str());
-    plat::capturedMessageBoxes().clear();
-}
+// What became of one model.
+enum class Outcome { Made, MadeFromDamagedModel, NotMade };
 
-// Reads, draws and writes one model; false (with the reason reported) when no picture was made.
-bool thumbnailOne(const std::string& input, const Options& options, plat::HWND window,
-                  std::set<std::string>& outputs)
+// Reads, draws and writes one model, reporting what went wrong.
+Outcome thumbnailOne(const std::string& input, const Options& options, plat::HWND window,
+                     std::set<std::string>& outputs)
 {
-    std::vector<std::uint8_t> bytes;
-    plat::ReadStatus read = plat::readWholeFile(plat::nativePath(input), bytes);
-    if (read != plat::ReadStatus::Ok) {
-        report("%s: %s", input.c_str(), plat::describeReadStatus(read));
-        return false;
-    }
-    const std::string fileName = baseName(input);
+    const std::string fileName = plat::fileNameOf(input);
     const std::string name = nameWithoutSuffix(fileName);
-    if (name.empty()) {
-        report("%s: the name is too short to drop a three-character suffix from", input.c_str());
-        return false;
-    }
     const std::string output = options.outputFolder + "/" + name + ".png";
-    if (!outputs.insert(output).second) {
-        report("%s: %s was already written for an earlier file", input.c_str(), output.c_str());
-        return false;
+    const std::string texture = texturePathBeside(input, plat::kNativeFolderSeparators);
+    std::vector<std::uint8_t> pixels;
+    bool damaged = false;
+    {
+        PictureScope picture;
+        Mesh mesh;
+        const MeshLoadReport load = loadMeshFrom(mesh, fileName, plat::nativePath(input), texture, plat::nativePath(texture));
+        picture.texture = mesh.texture;
+        if (load.modelRead != plat::ReadStatus::Ok) {
+            report("%s: %s", input.c_str(), plat::describeReadStatus(load.modelRead));
+            return Outcome::NotMade;
+        }
+        if (name.empty()) {
+            report("%s: the name is too short to drop a three-character suffix from", input.c_str());
+            return Outcome::NotMade;
+        }
+        if (!outputs.insert(output).second) {
+            report("%s: %s was already written for an earlier file", input.c_str(), output.c_str());
+            return Outcome::NotMade;
+        }
+        if (const char* problem = load.geometry.problem()) {
+            report("%s: warning: damaged model: %s (drawn as the viewer shows it)", input.c_str(), problem);
+            damaged = true;
+        }
+        if (!load.textureMessage.empty())
+            report("%s: %s", input.c_str(), load.textureMessage.c_str());
+        if (!mesh.texture)
+            report("%s: drawn without a texture", input.c_str());
+
+        // The viewer's state at start-up, with the drags, wheel notches and keys the options stand for.
+        ViewerState state;
+        state.yaw = options.yaw;
+        state.pitch = options.pitch;
+        state.zoom = options.zoom;
+        state.lightOn = options.light;
+        state.normalsOn = options.normals;
+        drawFrame(state, {&mesh, 1}, options.label ? FrameOverlay::NameOnly : FrameOverlay::None);
+        pixels = plat::readOffscreenPixels(window);
     }
 
-    // The list holds this one mesh while it is drawn, as the viewer's list holds its meshes.
-    gMeshList.clear();
-    Mesh& mesh = gMeshList.emplace_back();
-    mesh.name = fileName;
-    M3ReadReport readReport = readM3GeometryFromMemory(mesh, bytes.data(), bytes.size());
-    bytes = {};
-    if (const char* problem = readReport.problem()) {
-        report("%s: damaged model: %s", input.c_str(), problem);
-        gMeshList.clear();
-        return false;
+    const RgbaImage drawing{static_cast<std::uint32_t>(options.width), static_cast<std::uint32_t>(options.height),
+                            std::move(pixels)};
+    std::string problem;
+    if (!writePngFile(drawing, PngKind::Picture, plat::nativePath(output), problem)) {
+        report("%s: %s", output.c_str(), problem.c_str());
+        return Outcome::NotMade;
     }
-
-    // Every model starts from the state set-up left, as the viewer's first frame does: the
-    // previous picture's matrices, colour, enables and bindings are put back afterwards.
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glMatrixMode(GL_PROJECTION);
-
-    const std::string texture = texturePath(input, name);
-    plat::capturedMessageBoxes().clear();
-    if (texture.find('\\') != std::string::npos)
-        report("%s: the texture's path %s holds a backslash, which the loader reads as a folder separator",
-               input.c_str(), texture.c_str());
-    else
-        uploadDdsTexture(texture, mesh);
-    reportTextureProblems(input, mesh);
-
-    gViewerState = ViewerState{};
-    gViewerState.yaw = options.yaw;
-    gViewerState.pitch = options.pitch;
-    gViewerState.zoom = options.zoom;
-    gViewerState.lightOn = options.light;
-    gViewerState.normalsOn = options.normals;
-    drawFrame(options.label ? FrameOverlay::NameOnly : FrameOverlay::None);
-    const std::vector<std::uint8_t> pixels = plat::readOffscreenPixels(window);
-
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopClientAttrib();
-    glPopAttrib();
-    // Released now, so a long folder holds one model's mesh and texture at a time.
-    const GLuint textureName = mesh.texture;
-    glDeleteTextures(1, &textureName);
-    gMeshList.clear();
-
-    std::vector<std::uint8_t> png;
-    if (pixels.size() != static_cast<std::size_t>(options.width) * options.height * 4 ||
-        !encodePng(pixels, options.width, options.height, png)) {
-        report("%s: the picture could not be encoded as PNG", input.c_str());
-        return false;
-    }
-    plat::WriteStatus written = plat::replaceFileContents(plat::nativePath(output), png.data(), png.size());
-    if (written != plat::WriteStatus::Ok) {
-        report("%s: %s", output.c_str(), plat::describeWriteStatus(written));
-        return false;
-    }
-    return true;
+    return damaged ? Outcome::MadeFromDamagedModel : Outcome::Made;
 }
 
 } // namespace
@@ -327,13 +278,14 @@ int main(int argc, char** argv)
     gShowProgress = !options.verbose && ::isatty(STDERR_FILENO);
     const std::size_t total = options.inputs.size();
     std::set<std::string> outputs;
-    bool allMade = true;
+    bool allSound = true;
     for (std::size_t i = 0; i < total; ++i) {
-        const bool made = thumbnailOne(options.inputs[i], options, window, outputs);
-        allMade = made && allMade;
+        const Outcome outcome = thumbnailOne(options.inputs[i], options, window, outputs);
+        const bool made = outcome != Outcome::NotMade;
+        allSound = outcome == Outcome::Made && allSound;
         if (options.verbose && made)
             std::fprintf(stderr, "%zu/%zu %s -> %s/%s.png\n", i + 1, total, options.inputs[i].c_str(),
-                         options.outputFolder.c_str(), nameWithoutSuffix(baseName(options.inputs[i])).c_str());
+                         options.outputFolder.c_str(), nameWithoutSuffix(plat::fileNameOf(options.inputs[i])).c_str());
         if (gShowProgress)
             std::fprintf(stderr, "\r%zu/%zu", i + 1, total);
     }
@@ -342,5 +294,5 @@ int main(int argc, char** argv)
 
     releaseGlContext(window);
     plat::destroyOffscreenWindow(window);
-    return allMade ? 0 : 1;
+    return allSound ? 0 : 1;
 }
