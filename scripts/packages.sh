@@ -6,6 +6,11 @@ libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libfreetype-dev libfontconfig-dev l
 libsquish-dev libtinyobjloader-dev fonts-liberation"
 VANTOREL_PACKAGES_DISPLAY="xvfb xauth xfonts-base xdotool x11-utils imagemagick procps"
 VANTOREL_PACKAGES_TEST="libclang-rt-14-dev valgrind libnvtt-bin assimp-utils"
+# The Debian package (scripts/package), and the checks of the installed package: lintian, man,
+# xdg-mime (through gio and File::MimeInfo) and GNOME's thumbnail factory with its sandbox.
+VANTOREL_PACKAGES_PACKAGE="dpkg-dev"
+VANTOREL_PACKAGES_DESKTOP="lintian man-db xdg-utils libglib2.0-bin libfile-mimeinfo-perl shared-mime-info
+gir1.2-gnomedesktop-4.0 python3-gi bubblewrap"
 # The Windows build: the mingw-w64 cross compiler, wine to run its programs, zip for the package
 # (the tests under wine also need the DISPLAY list).
 VANTOREL_PACKAGES_WINDOWS="g++-mingw-w64-x86-64 googletest wine wine64 zip"
