@@ -14,7 +14,9 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +30,7 @@ namespace {
 
 const char kUsage[] =
     "Usage: vantorel-thumb [options] FILE.m3...\n"
+    "       vantorel-thumb --thumbnail SIZE INPUT OUTPUT\n"
     "Draws each model as the viewer's first frame shows it, without a window or a display,\n"
     "and writes DIR/NAME.png (NAME is the file name without its last three characters).\n"
     "\n"
@@ -40,6 +43,12 @@ const char kUsage[] =
     "  --normals     vertex normals as blue lines, as the viewer's '2' key\n"
     "  --label       write the model's file name where the viewer writes it, in its font\n"
     "  --verbose     one line per picture on standard error\n"
+    "  --fit         frame the model: its bounding box centred and fitted into the picture\n"
+    "                with the picture's own aspect, a transparent background, and a model\n"
+    "                without a texture lit (not with --label or --zoom)\n"
+    "  --thumbnail SIZE INPUT OUTPUT\n"
+    "                for file managers: the framed picture of INPUT, SIZE x SIZE pixels,\n"
+    "                written to OUTPUT; no picture for a file that cannot be drawn\n"
     "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n"
     "\n"
@@ -49,6 +58,7 @@ const char kUsage[] =
     "The view is the viewer's 4:3 perspective at any size: a picture of another shape shows the\n"
     "same view stretched to fill it, and the label keeps its 18-pixel letters.\n"
     "Progress (done/total) is shown on standard error when it is a terminal.\n"
+    "A thumbnail that takes longer than 30 seconds is given up (the process is ended).\n"
     "The exit status is 1 if any picture could not be made, 2 for a usage error.\n";
 
 constexpr int kMostSide = 16384; // what the offscreen surface accepts
@@ -64,6 +74,10 @@ struct Options {
     bool normals = false;
     bool label = false;
     bool verbose = false;
+    bool fit = false;            // framing mode (--fit, and --thumbnail)
+    std::string thumbnailOutput; // thumbnail mode: the one picture's path
+    bool outputFolderGiven = false;
+    bool sizeGiven = false;
     std::vector<std::string> inputs;
 };
 
@@ -105,6 +119,57 @@ bool parseSize(const std::string& text, int& width, int& height)
     return true;
 }
 
+// ---- Framing and thumbnail mode: options ------------------------------------------------------
+
+// --thumbnail SIZE INPUT OUTPUT at argv[i]: one framed SIZE x SIZE picture at an exact path, as
+// file managers' thumbnailer entries ask for it. 0, or 2 for a usage error.
+int parseThumbnailMode(int argc, char** argv, int& i, Options& options)
+{
+    if (i + 3 >= argc) {
+        report("--thumbnail needs SIZE, INPUT and OUTPUT");
+        return 2;
+    }
+    std::int32_t size = 0;
+    if (!parseInt(argv[i + 1], size) || size < 1 || size > kMostSide) {
+        report("--thumbnail %s: SIZE wants a whole number from 1 to %d", argv[i + 1], kMostSide);
+        return 2;
+    }
+    if (!options.thumbnailOutput.empty()) {
+        report("--thumbnail is given twice");
+        return 2;
+    }
+    options.fit = true;
+    options.width = options.height = size;
+    options.inputs.push_back(argv[i + 2]);
+    options.thumbnailOutput = argv[i + 3];
+    if (options.thumbnailOutput.empty()) {
+        report("--thumbnail: OUTPUT is empty");
+        return 2;
+    }
+    i += 3;
+    return 0;
+}
+
+// The framed view is not the viewer's: the label's place and the zoom's distance mean nothing
+// there, and a thumbnail is one file at one path. 0, or 2 for a usage error.
+int checkFramingOptions(const Options& options)
+{
+    if (!options.thumbnailOutput.empty() &&
+        (options.inputs.size() != 1 || options.outputFolderGiven || options.sizeGiven)) {
+        report("--thumbnail takes one model and the picture's path: no other file, -o or --size");
+        return 2;
+    }
+    if (options.fit && options.label) {
+        report("--label cannot be used with --fit: the name stands where the viewer's own view puts it");
+        return 2;
+    }
+    if (options.fit && options.zoom != 0) {
+        report("--zoom cannot be used with --fit: the framing sets the distance");
+        return 2;
+    }
+    return 0;
+}
+
 // 0: go on; otherwise the exit status (after help, version or a usage error).
 int parseOptions(int argc, char** argv, Options& options)
 {
@@ -131,6 +196,11 @@ int parseOptions(int argc, char** argv, Options& options)
             options.label = true;
         } else if (arg == "--verbose") {
             options.verbose = true;
+        } else if (arg == "--fit") {
+            options.fit = true;
+        } else if (arg == "--thumbnail") {
+            if (int status = parseThumbnailMode(argc, argv, i, options))
+                return status;
         } else if (arg == "-o" || arg == "--size" || arg == "--yaw" || arg == "--pitch" || arg == "--zoom") {
             if (i + 1 >= argc) {
                 report("%s needs a value", arg.c_str());
@@ -139,9 +209,9 @@ int parseOptions(int argc, char** argv, Options& options)
             const std::string value = argv[++i];
             bool good = true;
             if (arg == "-o")
-                options.outputFolder = value;
+                options.outputFolder = value, options.outputFolderGiven = true;
             else if (arg == "--size")
-                good = parseSize(value, options.width, options.height);
+                good = parseSize(value, options.width, options.height), options.sizeGiven = true;
             else
                 good = parseInt(value, arg == "--yaw" ? options.yaw : arg == "--pitch" ? options.pitch : options.zoom);
             if (!good) {
@@ -159,7 +229,7 @@ int parseOptions(int argc, char** argv, Options& options)
         std::fputs(kUsage, stderr);
         return 2;
     }
-    return 0;
+    return checkFramingOptions(options);
 }
 
 // The last path component of a command-line path.
@@ -178,31 +248,164 @@ std::string texturePath(const std::string& input, const std::string& name)
     return (folder / ".." / "Textures" / (name + "_diffuse.dds")).lexically_normal().string();
 }
 
-// The drawing as an RGB PNG file in memory; rgba holds width x height pixels, top row first.
-bool encodePng(const std::vector<std::uint8_t>& rgba, int width, int height, std::vector<std::uint8_t>& out)
+// The drawing as a PNG file in memory; rgba holds width x height pixels, top row first. The
+// viewer's picture is opaque (cleared with alpha 1), so without withAlpha its alpha is dropped.
+bool encodePng(const std::vector<std::uint8_t>& rgba, int width, int height, bool withAlpha,
+               std::vector<std::uint8_t>& out)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
+    image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     image.flags = PNG_IMAGE_FLAG_FAST; // a quicker zlib setting; thumbnails are mostly flat colour
-    // The drawing is opaque (cleared with alpha 1), so its alpha bytes are dropped.
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
-    for (std::size_t p = 0, n = rgb.size() / 3; p < n; ++p) {
-        rgb[3 * p] = rgba[4 * p];
-        rgb[3 * p + 1] = rgba[4 * p + 1];
-        rgb[3 * p + 2] = rgba[4 * p + 2];
+    std::vector<std::uint8_t> rgb;
+    if (!withAlpha) {
+        rgb.resize(static_cast<std::size_t>(width) * height * 3);
+        for (std::size_t p = 0, n = rgb.size() / 3; p < n; ++p) {
+            rgb[3 * p] = rgba[4 * p];
+            rgb[3 * p + 1] = rgba[4 * p + 1];
+            rgb[3 * p + 2] = rgba[4 * p + 2];
+        }
     }
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     out.resize(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr)) {
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, withAlpha ? rgba.data() : rgb.data(), 0, nullptr)) {
         png_image_free(&image);
         return false;
     }
     out.resize(size);
     return true;
 }
+
+// ---- Framing and thumbnail mode: the view ----------------------------------------------------
+
+constexpr double kHalfFieldOfView = 22.5 * 3.14159265358979323846 / 180; // the viewer's 45 degrees
+constexpr double kFramedShare = 0.92; // of the picture's width or height the framed box spans
+constexpr unsigned kThumbnailSeconds = 30;
+
+// The framed view: a shift of the viewer's eye space that puts the model's bounding box centre
+// on the line of sight at a distance where the box fits, and the depth range around the box.
+struct Framing {
+    double shift[3] = {0, 0, 0};
+    double distance = 0; // of the box centre from the eye
+    double nearPlane = 0, farPlane = 0;
+};
+
+// False when the model has no finite vertex in a triangle, or its size cannot be framed.
+bool frameModel(const Mesh& mesh, int width, int height, Framing& framing)
+{
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (std::uint32_t i = 0; i < mesh.indexCount; ++i) {
+        const VertexRecord& v = mesh.vertices[mesh.indices[i]];
+        const double p[3] = {v.x, v.y, v.z};
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+            continue;
+        for (int k = 0; k < 3; ++k)
+            low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
+    }
+    if (low[0] > high[0])
+        return false;
+
+    // The box as the view options turn it: the viewer's own view transform, read back.
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    mesh.applyMeshView();
+    GLdouble m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    glPopMatrix();
+    glMatrixMode(static_cast<GLenum>(mode));
+    auto toEye = [&m](const double p[3], double e[3]) {
+        for (int r = 0; r < 3; ++r)
+            e[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+    };
+    const double centre[3] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
+    double eyeCentre[3];
+    toEye(centre, eyeCentre);
+
+    // Each corner relative to the centre; the distance d must keep every corner inside the
+    // picture: |x| * f / aspect <= share * (d - z), and the same for y without the aspect.
+    const double f = 1 / std::tan(kHalfFieldOfView), aspect = static_cast<double>(width) / height;
+    double corners[8][3], extent = 0;
+    for (int c = 0; c < 8; ++c) {
+        const double p[3] = {c & 1 ? high[0] : low[0], c & 2 ? high[1] : low[1], c & 4 ? high[2] : low[2]};
+        toEye(p, corners[c]);
+        for (int k = 0; k < 3; ++k) {
+            corners[c][k] -= eyeCentre[k];
+            extent = std::max(extent, std::fabs(corners[c][k]));
+        }
+    }
+    if (extent == 0)
+        extent = 1; // a single point: any distance shows it
+    double distance = 0;
+    for (const double* q : corners)
+        distance = std::max({distance, q[2] + std::fabs(q[0]) * f / (aspect * kFramedShare),
+                             q[2] + std::fabs(q[1]) * f / kFramedShare, q[2] + 0.1 * extent});
+    double nearest = HUGE_VAL, farthest = 0;
+    for (const double* q : corners)
+        nearest = std::min(nearest, distance - q[2]), farthest = std::max(farthest, distance - q[2]);
+    framing.shift[0] = -eyeCentre[0];
+    framing.shift[1] = -eyeCentre[1];
+    framing.shift[2] = -distance - eyeCentre[2];
+    framing.distance = distance;
+    framing.nearPlane = nearest / 2;
+    framing.farPlane = farthest * 2;
+    // The matrices are single precision in GL: a box near FLT_MAX cannot be framed.
+    const double most = 1e30;
+    return std::isfinite(distance) && distance < most && std::fabs(eyeCentre[0]) < most &&
+           std::fabs(eyeCentre[1]) < most && std::fabs(eyeCentre[2]) < most && framing.nearPlane > 0 &&
+           framing.farPlane > framing.nearPlane;
+}
+
+// The framed view's GL state, for the frame drawn next: the projection of the picture's own
+// aspect with the shift, a transparent background, the light above, right of and in front of
+// the model, and the model's pixels opaque whatever its texture's alpha.
+void applyFraming(const Framing& framing, int width, int height)
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double top = framing.nearPlane * std::tan(kHalfFieldOfView), right = top * width / height;
+    glFrustum(-right, right, -top, top, framing.nearPlane, framing.farPlane);
+    glTranslated(framing.shift[0], framing.shift[1], framing.shift[2]);
+
+    // The frame places the light through the model-view matrix it finds, at 16 units in the
+    // direction of its angle: this matrix scales that to twice the model's distance, lifts it
+    // 35 degrees and takes it into the framed eye space.
+    const double scale = framing.distance / 8;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(-framing.shift[0], -framing.shift[1], -framing.shift[2]);
+    glScaled(scale, scale, scale);
+    glRotated(-35, 1, 0, 0);
+    gViewerState.lightAngle = static_cast<float>(3.14159265358979323846 / 3); // right and in front
+
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
+}
+
+// True when some pixel of the picture is not transparent.
+bool anythingDrawn(const std::vector<std::uint8_t>& rgba)
+{
+    for (std::size_t p = 3; p < rgba.size(); p += 4)
+        if (rgba[p] != 0)
+            return true;
+    return false;
+}
+
+// Thumbnail mode: a file manager waits for every thumbnail, so a picture that takes too long
+// (a file on a hung mount, a driver that never returns) ends the process: no picture, status
+// from the signal.
+void startThumbnailWatchdog()
+{
+    ::alarm(kThumbnailSeconds);
+}
+
+// ---- One picture -------------------------------------------------------------------------------
 
 // The boxes the texture loader showed for this model, as lines naming the model.
 void reportTextureProblems(const std::string& input, const Mesh& mesh)
@@ -212,6 +415,12 @@ void reportTextureProblems(const std::string& input, const Mesh& mesh)
     if (!mesh.texture)
         report("%s: drawn without a texture", input.c_str());
     plat::capturedMessageBoxes().clear();
+}
+
+// The picture's path: DIR/NAME.png, or the path thumbnail mode was given.
+std::string outputPath(const Options& options, const std::string& name)
+{
+    return options.thumbnailOutput.empty() ? options.outputFolder + "/" + name + ".png" : options.thumbnailOutput;
 }
 
 // Reads, draws and writes one model; false (with the reason reported) when no picture was made.
@@ -230,7 +439,7 @@ bool thumbnailOne(const std::string& input, const Options& options, plat::HWND w
         report("%s: the name is too short to drop a three-character suffix from", input.c_str());
         return false;
     }
-    const std::string output = options.outputFolder + "/" + name + ".png";
+    const std::string output = outputPath(options, name);
     if (!outputs.insert(output).second) {
         report("%s: %s was already written for an earlier file", input.c_str(), output.c_str());
         return false;
@@ -247,6 +456,18 @@ bool thumbnailOne(const std::string& input, const Options& options, plat::HWND w
         gMeshList.clear();
         return false;
     }
+    gViewerState = ViewerState{};
+    gViewerState.yaw = options.yaw;
+    gViewerState.pitch = options.pitch;
+    gViewerState.zoom = options.zoom;
+    gViewerState.lightOn = options.light;
+    gViewerState.normalsOn = options.normals;
+    Framing framing;
+    if (options.fit && !frameModel(mesh, options.width, options.height, framing)) {
+        report("%s: cannot be framed: no triangle with finite corners, or too large", input.c_str());
+        gMeshList.clear();
+        return false;
+    }
 
     // Every model starts from the state set-up left, as the viewer's first frame does: the
     // previous picture's matrices, colour, enables and bindings are put back afterwards.
@@ -255,6 +476,7 @@ bool thumbnailOne(const std::string& input, const Options& options, plat::HWND w
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
 
     const std::string texture = texturePath(input, name);
     plat::capturedMessageBoxes().clear();
@@ -265,15 +487,15 @@ bool thumbnailOne(const std::string& input, const Options& options, plat::HWND w
         uploadDdsTexture(texture, mesh);
     reportTextureProblems(input, mesh);
 
-    gViewerState = ViewerState{};
-    gViewerState.yaw = options.yaw;
-    gViewerState.pitch = options.pitch;
-    gViewerState.zoom = options.zoom;
-    gViewerState.lightOn = options.light;
-    gViewerState.normalsOn = options.normals;
+    if (options.fit) {
+        applyFraming(framing, options.width, options.height);
+        gViewerState.lightOn = options.light || !mesh.texture; // lit, an untextured model shows its shape
+    }
     drawFrame(options.label ? FrameOverlay::NameOnly : FrameOverlay::None);
     const std::vector<std::uint8_t> pixels = plat::readOffscreenPixels(window);
 
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glPopClientAttrib();
@@ -283,9 +505,13 @@ bool thumbnailOne(const std::string& input, const Options& options, plat::HWND w
     glDeleteTextures(1, &textureName);
     gMeshList.clear();
 
+    if (!options.thumbnailOutput.empty() && !anythingDrawn(pixels)) {
+        report("%s: nothing of the model shows in the picture", input.c_str());
+        return false;
+    }
     std::vector<std::uint8_t> png;
     if (pixels.size() != static_cast<std::size_t>(options.width) * options.height * 4 ||
-        !encodePng(pixels, options.width, options.height, png)) {
+        !encodePng(pixels, options.width, options.height, options.fit, png)) {
         report("%s: the picture could not be encoded as PNG", input.c_str());
         return false;
     }
@@ -304,6 +530,8 @@ int main(int argc, char** argv)
     Options options;
     if (int status = parseOptions(argc, argv, options))
         return status < 0 ? 0 : status;
+    if (!options.thumbnailOutput.empty())
+        startThumbnailWatchdog();
 
     std::error_code error;
     std::filesystem::create_directories(options.outputFolder, error);
@@ -332,8 +560,8 @@ int main(int argc, char** argv)
         const bool made = thumbnailOne(options.inputs[i], options, window, outputs);
         allMade = made && allMade;
         if (options.verbose && made)
-            std::fprintf(stderr, "%zu/%zu %s -> %s/%s.png\n", i + 1, total, options.inputs[i].c_str(),
-                         options.outputFolder.c_str(), nameWithoutSuffix(baseName(options.inputs[i])).c_str());
+            std::fprintf(stderr, "%zu/%zu %s -> %s\n", i + 1, total, options.inputs[i].c_str(),
+                         outputPath(options, nameWithoutSuffix(baseName(options.inputs[i]))).c_str());
         if (gShowProgress)
             std::fprintf(stderr, "\r%zu/%zu", i + 1, total);
     }
