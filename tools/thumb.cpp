@@ -208,11 +208,13 @@ int parseOptions(int argc, char** argv, Options& options)
             }
             const std::string value = argv[++i];
             bool good = true;
-            if (arg == "-o")
-                options.outputFolder = value, options.outputFolderGiven = true;
-            else if (arg == "--size")
-                good = parseSize(value, options.width, options.height), options.sizeGiven = true;
-            else
+            if (arg == "-o") {
+                options.outputFolder = value;
+                options.outputFolderGiven = true;
+            } else if (arg == "--size") {
+                good = parseSize(value, options.width, options.height);
+                options.sizeGiven = true;
+            } else
                 good = parseInt(value, arg == "--yaw" ? options.yaw : arg == "--pitch" ? options.pitch : options.zoom);
             if (!good) {
                 report("%s %s: %s", arg.c_str(), value.c_str(),
