@@ -15,5 +15,6 @@ if(NOT VANTOREL_SANITIZE)
     add_test(NAME install.desktop_package
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install/desktop_package.sh ${CMAKE_SOURCE_DIR}
                      $<TARGET_FILE:vantorel-make-hostile> $<TARGET_FILE:write_quadrant_wall>)
-    set_tests_properties(install.desktop_package PROPERTIES TIMEOUT 1800)
+    # It builds the package (two compile jobs) and runs the factory beside vantorel-thumb: two cores.
+    set_tests_properties(install.desktop_package PROPERTIES TIMEOUT 1800 PROCESSORS 2)
 endif()
