@@ -3,10 +3,12 @@
 
 #include "app/scene.h"
 #include "app/viewer_state.h"
+#include "platform/message_box.h"
 #include "platform/win_constants.h"
 #include "render/renderer.h"
 
 #include <cstdio>
+#include <string>
 
 using namespace plat;
 
@@ -40,9 +42,16 @@ int runViewer()
         std::fputs("vantorel: cannot open the main window (is a display available?)\n", stderr);
         return 1;
     }
+    const SceneStatus scene = setUpScene(gMainWindow);
+    if (scene != SceneStatus::Ready) {
+        // On Windows the box is all the user sees (no console); the SDL box goes to standard error too.
+        const std::string text = std::string("Vantorel cannot draw: ") + describeSceneStatus(scene);
+        messageBox(nullptr, text.c_str(), "ERROR", MB_OK | MB_ICONEXCLAMATION);
+        unregisterClass("Vantorel", getModuleHandle());
+        return 1;
+    }
     Msg message;
     message.message = 0;
-    setUpScene(gMainWindow);
     while (message.message != WM_QUIT) {
         if (peekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
             translateMessage(&message);

@@ -10,5 +10,6 @@ extern plat::HWND gMainWindow;
 void createMainWindow();
 
 // The whole program: window, scene, frame loop until the quit message, release. Returns the
-// quit message's exit code.
+// quit message's exit code, or 1 without a window (said on standard error) or without a GL
+// context that takes compressed textures (said in a message box).
 int runViewer();

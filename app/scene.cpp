@@ -2,6 +2,7 @@
 #include "app/scene.h"
 
 #include "model/catalogue.h"
+#include "platform/gl_extensions.h"
 #include "render/overlay.h"
 
 #include <GL/gl.h>
@@ -10,24 +11,71 @@
 plat::HDC gDeviceContext = nullptr;
 plat::HGLRC gRenderingContext = nullptr;
 
-void setUpScene(plat::HWND window)
+const char* describeSceneStatus(SceneStatus status)
 {
-    createSceneContext(window);
+    switch (status) {
+    case SceneStatus::Ready:
+        return "";
+    case SceneStatus::NoDeviceContext:
+        return "the main window has no device context";
+    case SceneStatus::NoPixelFormat:
+        return "no pixel format with a double buffer, 16 colour bits and 16 depth bits";
+    case SceneStatus::PixelFormatNotSet:
+        return "the pixel format cannot be set on the main window";
+    case SceneStatus::NoRenderingContext:
+        return "no OpenGL rendering context can be made";
+    case SceneStatus::NotCurrent:
+        return "the OpenGL rendering context cannot be made current";
+    case SceneStatus::NoCompressedTextures:
+        return "OpenGL offers no compressed textures (GL_ARB_texture_compression, "
+               "GL_EXT_texture_compression_s3tc, glCompressedTexImage2DARB)";
+    }
+    return "";
+}
+
+SceneStatus setUpScene(plat::HWND window)
+{
+    const SceneStatus status = createSceneContext(window);
+    if (status != SceneStatus::Ready)
+        return status;
+    if (!contextTakesCompressedTextures()) {
+        releaseGlContext(window);
+        return SceneStatus::NoCompressedTextures;
+    }
     setUpSceneState();
     scanModelFolder(); // textures need the context, so the models come after it
     buildOverlayFont(gDeviceContext);
+    return SceneStatus::Ready;
 }
 
-void createSceneContext(plat::HWND window)
+SceneStatus createSceneContext(plat::HWND window)
 {
     gDeviceContext = plat::getDC(window);
+    if (!gDeviceContext)
+        return SceneStatus::NoDeviceContext;
 
+    SceneStatus status = SceneStatus::Ready;
     plat::PixelFormatDescriptor format = viewerPixelFormat();
     const int chosen = plat::choosePixelFormat(gDeviceContext, &format);
-    plat::setPixelFormat(gDeviceContext, chosen, &format);
+    if (chosen == 0)
+        status = SceneStatus::NoPixelFormat;
+    else if (!plat::setPixelFormat(gDeviceContext, chosen, &format))
+        status = SceneStatus::PixelFormatNotSet;
+    else if (!(gRenderingContext = plat::wglCreateContext(gDeviceContext)))
+        status = SceneStatus::NoRenderingContext;
+    else if (!plat::wglMakeCurrent(gDeviceContext, gRenderingContext))
+        status = SceneStatus::NotCurrent;
+    if (status != SceneStatus::Ready)
+        releaseGlContext(window);
+    return status;
+}
 
-    gRenderingContext = plat::wglCreateContext(gDeviceContext);
-    plat::wglMakeCurrent(gDeviceContext, gRenderingContext);
+bool contextTakesCompressedTextures()
+{
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return plat::hasExtension(extensions, "GL_ARB_texture_compression") &&
+           plat::hasExtension(extensions, "GL_EXT_texture_compression_s3tc") &&
+           plat::wglGetProcAddress("glCompressedTexImage2DARB") != nullptr;
 }
 
 void setUpSceneState()

@@ -3,7 +3,7 @@
 #include "export/obj_writer.h"
 #include "model/mesh.h"
 #include "platform/files.h"
-#include "tests/m3_builder.h"
+#include "writers/m3_writer.h"
 
 #include <benchmark/benchmark.h>
 

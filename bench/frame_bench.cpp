@@ -4,6 +4,7 @@
 #include "app/scene.h"
 #include "app/viewer_state.h"
 #include "model/catalogue.h"
+#include "platform/gl_context.h"
 #include "platform/offscreen.h"
 #include "render/renderer.h"
 
@@ -62,6 +63,10 @@ void Frame(benchmark::State& state)
     gViewerState = ViewerState{};
     plat::HWND window = plat::createOffscreenWindow(800, 600);
     setUpScene(window);
+    // Frames back to back: a window's context would wait for the display at each swap. OSMesa's
+    // swaps never wait, and it offers no such entry point.
+    if (auto setSwapInterval = reinterpret_cast<plat::PFNWGLSWAPINTERVALEXTPROC>(plat::wglGetProcAddress("wglSwapIntervalEXT")))
+        setSwapInterval(0);
 
     if (withModel) {
         std::uint32_t index = 0;

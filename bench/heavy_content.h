@@ -3,8 +3,8 @@
 // The layout and folder are those of bench/startup_bench.cpp, so both benchmarks share one copy.
 #pragma once
 
-#include "tests/dds_builder.h"
-#include "tests/m3_builder.h"
+#include "writers/dds_writer.h"
+#include "writers/m3_writer.h"
 
 #include <cmath>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "app/scene.h"
 #include "platform/gl_context.h"
 #include "platform/offscreen.h"
-#include "tests/dds_builder.h"
+#include "writers/dds_writer.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>

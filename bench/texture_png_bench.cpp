@@ -5,7 +5,7 @@
 #include "export/texture_png.h"
 #include "model/mesh.h"
 #include "platform/files.h"
-#include "tests/dds_builder.h"
+#include "writers/dds_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,8 +81,9 @@ void TextureToPng(benchmark::State& state, const std::vector<std::uint8_t>& dds)
     for (auto _ : state) {
         RgbaImage image;
         std::vector<std::string> problems;
+        std::string problem;
         if (!decodeDdsTopLevel("bench.dds", dds.data(), dds.size(), image, problems) ||
-            writePngFile(image, path) != plat::WriteStatus::Ok) {
+            !writePngFile(image, PngKind::Texture, path, problem)) {
             state.SkipWithError("the texture did not convert");
             break;
         }

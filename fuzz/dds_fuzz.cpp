@@ -1,7 +1,6 @@
 // Fuzz target for the DDS loader and its upload plan: any bytes must load into at most a file's
 // worth of pixels, and every planned level must be exactly its blocks and lie inside them.
 #include "fuzz/fuzz_check.h"
-#include "platform/message_box_capture.h"
 #include "texture/dds.h"
 
 #include <algorithm>
@@ -13,20 +12,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    plat::capturedMessageBoxes().clear();
-    const std::optional<DdsImage> image = loadDDSTextureFromMemory("Content\\Textures\\fuzz_diffuse.dds", data, size);
-    const auto& boxes = plat::capturedMessageBoxes();
-    for (const plat::CapturedMessageBox& box : boxes) {
-        FUZZ_CHECK(box.caption == "ERROR");
-        FUZZ_CHECK(box.text.size() < 256);
-    }
-    if (!image) {
-        FUZZ_CHECK(boxes.size() == 1); // every refusal says why, once
+    const DdsRead read = readDdsTexture("Content\\Textures\\fuzz_diffuse.dds", data, size);
+    FUZZ_CHECK(read.message.size() < 256); // the box's text fits its 256-character buffer
+    if (!read.image) {
+        FUZZ_CHECK(!read.message.empty()); // every refusal says why
         return 0;
     }
+    const std::optional<DdsImage>& image = read.image;
     FUZZ_CHECK(size >= 128 && std::memcmp(data, "DDS ", 4) == 0);
     FUZZ_CHECK(image->pixels.size() <= size - 128);
-    FUZZ_CHECK(boxes.size() <= 1);
+    FUZZ_CHECK(read.message.empty() || read.message == "dwLinearSize is 0!");
 
     const std::uint64_t blockBytes = image->format == kFormatDxt1 ? 8 : 16;
     const std::vector<DdsLevel> levels = planDdsUpload(*image);

@@ -1,7 +1,7 @@
 // vantorel-fuzz-seeds OUTDIR: writes the fuzz targets' seed corpora OUTDIR/m3/ and OUTDIR/dds/,
 // small sound and damaged files made with the test builders, one file per case.
-#include "tests/dds_builder.h"
-#include "tests/m3_builder.h"
+#include "writers/dds_writer.h"
+#include "writers/m3_writer.h"
 
 #include <cstdio>
 #include <filesystem>

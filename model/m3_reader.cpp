@@ -208,8 +208,3 @@ M3ReadReport Mesh::readM3Geometry(const std::string& path)
         return M3ReadReport{};
     return readM3GeometryFromMemory(*this, bytes.data(), bytes.size());
 }
-
-std::string nameWithoutSuffix(const std::string& fileName)
-{
-    return fileName.size() >= 3 ? fileName.substr(0, fileName.size() - 3) : std::string();
-}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct ViewerState;
+
 // One vertex exactly as OpenGL's GL_T2F_N3F_V3F interleaved array expects it (32 bytes).
 struct VertexRecord {
     float u, v;
@@ -37,8 +39,11 @@ struct Mesh {
     M3ReadReport readM3Geometry(const std::string& path);
     // Names the mesh, reads its geometry and attaches its texture (model/catalogue.cpp).
     void loadMesh(const std::string& path, const std::string& fileName);
-    // Loads the model-view matrix for showing this mesh (render/mesh_view.cpp).
-    void applyMeshView() const;
+    // Loads the model-view matrix for showing this mesh under the state's view (render/mesh_view.cpp).
+    void applyMeshView(const ViewerState& state) const;
+    // The matrix applyMeshView loads, column by column as glGetDoublev gives it, worked out
+    // without OpenGL: for framing a model before there is a context (render/mesh_view.cpp).
+    void meshViewMatrix(const ViewerState& state, double matrix[16]) const;
     // Draws the mesh with its texture, then optionally its normals (render/mesh_view.cpp).
     void drawMesh(bool showNormals) const;
     // Writes "Content\Export\<name less its last three characters>.obj" (export/obj_writer.cpp).
@@ -50,3 +55,12 @@ M3ReadReport readM3GeometryFromMemory(Mesh& mesh, const std::uint8_t* data, std:
 
 // Drops the last three characters of a file name (its ".m3" suffix); shorter names become "".
 std::string nameWithoutSuffix(const std::string& fileName);
+// The texture file a model takes: its file name less the last three characters, then "_diffuse.dds".
+std::string textureFileName(const std::string& modelFileName);
+// Where a model's texture is: textureFileName in the Textures folder beside the model's folder,
+// the path written as short as its text allows ("." and "folder\.." parts dropped). Nothing is
+// looked up on disk, so a linked models folder finds the Textures folder beside the link, as the
+// viewer's fixed folders do. separators are the path's folder separators, the first the one written:
+// "\\" for the program's own paths ("Content\models\x.m3" gives "Content\Textures\x_diffuse.dds"),
+// plat::kNativeFolderSeparators for a path typed on a command line.
+std::string texturePathBeside(const std::string& modelPath, const char* separators);

@@ -6,6 +6,8 @@
 # vt_gl_offscreen: GL contexts drawing into memory through OSMesa (no display). Links OSMesa and not
 # libGL: libOSMesa exports the GL entry points itself, and libGL's would dispatch to no context.
 # The two define the same functions: an executable links one of them.
+# vt_window_null: windows and messages without a display, for tests; its windows are offscreen
+# surfaces, so an executable links it together with vt_gl_offscreen.
 set(VT_PLATFORM_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 if(WIN32)
@@ -33,3 +35,5 @@ add_library(vt_gl_offscreen OBJECT
     ${VT_PLATFORM_DIR}/font_freetype.cpp
 )
 target_link_libraries(vt_gl_offscreen PUBLIC PkgConfig::OSMESA PkgConfig::FREETYPE PkgConfig::FONTCONFIG)
+
+add_library(vt_window_null OBJECT ${VT_PLATFORM_DIR}/window_null.cpp)

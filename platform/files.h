@@ -28,6 +28,11 @@ FilePath nativePath(const std::string& path);
 // Where the last folder separator of such a path stands (npos when it has none): '/' on POSIX;
 // '\', '/' or a drive's ':' on Windows. What follows it is the file's name.
 std::size_t lastFolderSeparator(const std::string& nativePath);
+// The file's name in such a path: what follows the last folder separator, or the whole path.
+std::string fileNameOf(const std::string& nativePath);
+// The characters that separate the folders of such a path, the first the one to write between
+// them: "/" on POSIX, "\\/" on Windows.
+extern const char kNativeFolderSeparators[];
 
 enum class ReadStatus { Ok, CannotOpen, NotRegularFile, ReadFailed, TooLarge };
 

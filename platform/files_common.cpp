@@ -1,5 +1,13 @@
-// Files and folders, the parts every backend shares: failure phrases, whole-buffer replacement,
-// and the order a folder search delivers its names in.
+// Files and folders, the parts every backend shares: failure phrases, file names, the replacement
+// of a file through a temporary one beside it, and the order a folder search delivers its names in.
+//
+// Implemented features:
+//  [X] Phrases for read and write failures, as the tools print them
+//  [X] Replacement: refused for a read-only target, a new temporary file beside the target
+//      (another name when one is taken), every write checked, renamed over the target only when
+//      all of it was written and closed, the temporary file removed on any failure
+//  [X] Folder-search order: sorted without regard to case, as an NTFS folder lists names
+//  [ ] The system calls themselves (files_posix.cpp, files_win32.cpp)
 #include "platform/files.h"
 #include "platform/files_internal.h"
 
@@ -18,6 +26,12 @@ const char* describeReadStatus(ReadStatus status)
     case ReadStatus::TooLarge: return "is too large";
     }
     return "could not be read";
+}
+
+std::string fileNameOf(const std::string& nativePath)
+{
+    const std::size_t separator = lastFolderSeparator(nativePath);
+    return separator == std::string::npos ? nativePath : nativePath.substr(separator + 1);
 }
 
 WriteStatus replaceFileContents(const FilePath& path, const void* data, std::size_t size)
@@ -40,6 +54,75 @@ const char* describeWriteStatus(WriteStatus status)
     case WriteStatus::ReplaceFailed: return "cannot replace the existing file";
     }
     return "write failed";
+}
+
+struct Replacement {
+    std::string target;
+    std::string temporary;
+    int file = -1;
+    bool failed = false;
+};
+
+Replacement* beginReplacement(const FilePath& path, WriteStatus* status)
+{
+    const std::string& target = path.native;
+    if (isReadOnlyFile(target)) {
+        *status = WriteStatus::TargetReadOnly; // a file the user made read-only stays as it is
+        return nullptr;
+    }
+    static unsigned counter = 0;
+    Replacement* replacement = new Replacement{target, {}, -1, false};
+    for (int attempt = 0; attempt < 100 && replacement->file < 0; ++attempt) {
+        replacement->temporary = temporaryPathBeside(target, currentProcessId(), counter++);
+        bool taken = false;
+        replacement->file = createNewFile(replacement->temporary, &taken);
+        if (replacement->file < 0 && !taken)
+            break;
+    }
+    if (replacement->file < 0) {
+        delete replacement;
+        *status = WriteStatus::CannotCreateTemporary;
+        return nullptr;
+    }
+    *status = WriteStatus::Ok;
+    return replacement;
+}
+
+bool writeReplacement(Replacement* replacement, const void* data, std::size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (!replacement->failed && size > 0) {
+        const long put = writeSome(replacement->file, bytes, size);
+        if (put <= 0) {
+            replacement->failed = true;
+            break;
+        }
+        bytes += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return !replacement->failed;
+}
+
+WriteStatus commitReplacement(Replacement* replacement)
+{
+    if (!closeFile(replacement->file))
+        replacement->failed = true;
+    WriteStatus status = WriteStatus::Ok;
+    if (replacement->failed)
+        status = WriteStatus::WriteFailed;
+    else if (!renameOver(replacement->temporary, replacement->target))
+        status = WriteStatus::ReplaceFailed;
+    if (status != WriteStatus::Ok)
+        removeFile(replacement->temporary);
+    delete replacement;
+    return status;
+}
+
+void abandonReplacement(Replacement* replacement)
+{
+    closeFile(replacement->file);
+    removeFile(replacement->temporary);
+    delete replacement;
 }
 
 std::string temporaryPathBeside(const std::string& target, unsigned long processId, unsigned serial)
@@ -74,9 +157,14 @@ bool lessIgnoringCase(const std::string& a, const std::string& b)
 
 } // namespace
 
-void sortNamesIgnoringCase(std::vector<std::string>& names)
+FindHandle* deliverFirstName(FindHandle* handle, FindData* out)
 {
-    std::sort(names.begin(), names.end(), lessIgnoringCase);
+    std::sort(handle->names.begin(), handle->names.end(), lessIgnoringCase);
+    if (!findNextFile(handle, out)) {
+        delete handle;
+        return nullptr;
+    }
+    return handle;
 }
 
 bool findNextFile(FindHandle* handle, FindData* out)

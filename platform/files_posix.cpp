@@ -1,5 +1,13 @@
 // Files and folders on POSIX systems: program paths become '/'-separated, reads refuse anything
-// but regular files, writes go through a temporary file and rename.
+// but regular files, and the system calls of the replacement (whose logic is in files_common.cpp).
+//
+// Implemented features:
+//  [X] Program paths with '\' mapped to '/'; native paths as given, '/' the only separator
+//  [X] Whole-file read of regular files only, opened without blocking so a FIFO is refused
+//  [X] Temporary files made with O_EXCL | O_NOFOLLOW, renamed over the target (a link at the
+//      target is replaced, not written through); a file without write bits counts as read-only
+//  [X] Folder search by readdir, '*' and '?' matched without regard to ASCII case
+//  [ ] Locking against other writers of the same target (the last rename wins)
 #include "platform/files.h"
 #include "platform/files_internal.h"
 
@@ -25,6 +33,8 @@ FilePath nativePath(const std::string& path)
 {
     return FilePath{path};
 }
+
+const char kNativeFolderSeparators[] = "/";
 
 std::size_t lastFolderSeparator(const std::string& nativePath)
 {
@@ -68,81 +78,47 @@ ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
     return ReadStatus::Ok;
 }
 
-static bool writeAll(int fd, const void* data, std::size_t size)
+bool isReadOnlyFile(const std::string& path)
 {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t put = ::write(fd, bytes, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        bytes += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-struct Replacement {
-    std::string target;
-    std::string temporary;
-    int fd = -1;
-    bool failed = false;
-};
-
-Replacement* beginReplacement(const FilePath& path, WriteStatus* status)
-{
-    const std::string& target = path.native;
     struct stat existing;
-    if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        *status = WriteStatus::TargetReadOnly; // a file the user made read-only stays as it is
-        return nullptr;
-    }
-    static unsigned counter = 0;
-    Replacement* replacement = new Replacement{target, {}, -1, false};
-    for (int attempt = 0; attempt < 100 && replacement->fd < 0; ++attempt) {
-        replacement->temporary = temporaryPathBeside(target, static_cast<unsigned long>(::getpid()), counter++);
-        replacement->fd = ::open(replacement->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (replacement->fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (replacement->fd < 0) {
-        delete replacement;
-        *status = WriteStatus::CannotCreateTemporary;
-        return nullptr;
-    }
-    *status = WriteStatus::Ok;
-    return replacement;
+    return ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+           (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool writeReplacement(Replacement* replacement, const void* data, std::size_t size)
+unsigned long currentProcessId()
 {
-    if (!replacement->failed && !writeAll(replacement->fd, data, size))
-        replacement->failed = true;
-    return !replacement->failed;
+    return static_cast<unsigned long>(::getpid());
 }
 
-WriteStatus commitReplacement(Replacement* replacement)
+int createNewFile(const std::string& path, bool* taken)
 {
-    if (::close(replacement->fd) != 0)
-        replacement->failed = true;
-    WriteStatus status = WriteStatus::Ok;
-    if (replacement->failed)
-        status = WriteStatus::WriteFailed;
-    else if (::rename(replacement->temporary.c_str(), replacement->target.c_str()) != 0)
-        status = WriteStatus::ReplaceFailed;
-    if (status != WriteStatus::Ok)
-        ::unlink(replacement->temporary.c_str());
-    delete replacement;
-    return status;
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    *taken = file < 0 && errno == EEXIST;
+    return file;
 }
 
-void abandonReplacement(Replacement* replacement)
+long writeSome(int file, const void* data, std::size_t size)
 {
-    ::close(replacement->fd);
-    ::unlink(replacement->temporary.c_str());
-    delete replacement;
+    ssize_t put;
+    do
+        put = ::write(file, data, size);
+    while (put < 0 && errno == EINTR);
+    return static_cast<long>(put);
+}
+
+bool closeFile(int file)
+{
+    return ::close(file) == 0;
+}
+
+bool renameOver(const std::string& from, const std::string& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void removeFile(const std::string& path)
+{
+    ::unlink(path.c_str());
 }
 
 // '*' matches any run of bytes, '?' one byte; letters match without regard to case.
@@ -189,12 +165,7 @@ FindHandle* findFirstFile(const std::string& pattern, FindData* out)
             handle->names.emplace_back(name);
     }
     ::closedir(dir);
-    sortNamesIgnoringCase(handle->names);
-    if (!findNextFile(handle, out)) {
-        delete handle;
-        return nullptr;
-    }
-    return handle;
+    return deliverFirstName(handle, out);
 }
 
 } // namespace plat

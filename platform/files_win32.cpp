@@ -1,5 +1,6 @@
 // Files and folders on Windows: the program's backslash paths as they stand, the C runtime's
-// binary file I/O, replacement by MoveFileExA, and the folder search by FindFirstFileA.
+// binary file I/O, the system calls of the replacement (whose logic is in files_common.cpp) with
+// MoveFileExA, and the folder search by FindFirstFileA.
 //
 // Implemented features:
 //  [X] Program paths kept with their backslashes; native paths as given (ANSI code page), with
@@ -34,6 +35,8 @@ FilePath nativePath(const std::string& path)
 {
     return FilePath{path};
 }
+
+const char kNativeFolderSeparators[] = "\\/";
 
 std::size_t lastFolderSeparator(const std::string& nativePath)
 {
@@ -81,77 +84,44 @@ ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
     return ReadStatus::Ok;
 }
 
-struct Replacement {
-    std::string target;
-    std::string temporary;
-    int fd = -1;
-    bool failed = false;
-};
-
-Replacement* beginReplacement(const FilePath& path, WriteStatus* status)
+bool isReadOnlyFile(const std::string& path)
 {
-    const std::string& target = path.native;
-    DWORD attributes = ::GetFileAttributesA(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-        (attributes & FILE_ATTRIBUTE_READONLY)) {
-        *status = WriteStatus::TargetReadOnly; // a file the user made read-only stays as it is
-        return nullptr;
-    }
-    static unsigned counter = 0;
-    Replacement* replacement = new Replacement{target, {}, -1, false};
-    for (int attempt = 0; attempt < 100 && replacement->fd < 0; ++attempt) {
-        replacement->temporary =
-            temporaryPathBeside(target, static_cast<unsigned long>(::GetCurrentProcessId()), counter++);
-        replacement->fd = ::_open(replacement->temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                                  _S_IREAD | _S_IWRITE);
-        if (replacement->fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (replacement->fd < 0) {
-        delete replacement;
-        *status = WriteStatus::CannotCreateTemporary;
-        return nullptr;
-    }
-    *status = WriteStatus::Ok;
-    return replacement;
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
-bool writeReplacement(Replacement* replacement, const void* data, std::size_t size)
+unsigned long currentProcessId()
 {
-    const char* bytes = static_cast<const char*>(data);
-    while (!replacement->failed && size > 0) {
-        unsigned piece = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
-        int put = ::_write(replacement->fd, bytes, piece);
-        if (put <= 0) {
-            replacement->failed = true;
-            break;
-        }
-        bytes += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return !replacement->failed;
+    return static_cast<unsigned long>(::GetCurrentProcessId());
 }
 
-WriteStatus commitReplacement(Replacement* replacement)
+int createNewFile(const std::string& path, bool* taken)
 {
-    if (::_close(replacement->fd) != 0)
-        replacement->failed = true;
-    WriteStatus status = WriteStatus::Ok;
-    if (replacement->failed)
-        status = WriteStatus::WriteFailed;
-    else if (!::MoveFileExA(replacement->temporary.c_str(), replacement->target.c_str(), MOVEFILE_REPLACE_EXISTING))
-        status = WriteStatus::ReplaceFailed;
-    if (status != WriteStatus::Ok)
-        ::DeleteFileA(replacement->temporary.c_str());
-    delete replacement;
-    return status;
+    const int file = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    *taken = file < 0 && errno == EEXIST;
+    return file;
 }
 
-void abandonReplacement(Replacement* replacement)
+long writeSome(int file, const void* data, std::size_t size)
 {
-    ::_close(replacement->fd);
-    ::DeleteFileA(replacement->temporary.c_str());
-    delete replacement;
+    // _write takes an unsigned count and returns an int: a gigabyte at a time.
+    return ::_write(file, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+
+bool closeFile(int file)
+{
+    return ::_close(file) == 0;
+}
+
+bool renameOver(const std::string& from, const std::string& to)
+{
+    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+void removeFile(const std::string& path)
+{
+    ::DeleteFileA(path.c_str());
 }
 
 FindHandle* findFirstFile(const std::string& pattern, FindData* out)
@@ -167,12 +137,7 @@ FindHandle* findFirstFile(const std::string& pattern, FindData* out)
             handle->names.emplace_back(name);
     } while (::FindNextFileA(search, &entry));
     ::FindClose(search);
-    sortNamesIgnoringCase(handle->names);
-    if (!findNextFile(handle, out)) {
-        delete handle;
-        return nullptr;
-    }
-    return handle;
+    return deliverFirstName(handle, out);
 }
 
 } // namespace plat

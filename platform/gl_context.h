@@ -6,7 +6,8 @@
 //  [X] Device context per window, kept until released
 //  [X] Pixel format: double buffer, at least 16 colour bits, 16 depth bits
 //  [X] Compatibility (fixed-function) rendering context, made current; deleted on request
-//  [X] Buffer swap; entry points by name
+//  [X] Buffer swap; entry points by name; swap interval at the driver's default, set through the
+//      wglSwapIntervalEXT entry point (not offered offscreen, where swaps never wait)
 //  [X] Fonts by face, height, weight; one glBitmap display list per character
 //  [ ] Layered or overlay planes, several contexts at once (not needed)
 #pragma once
@@ -25,6 +26,9 @@ struct Font;
 using HFONT = Font*;
 using HGDIOBJ = void*;
 using PROC = void (*)();
+// wglSwapIntervalEXT (WGL_EXT_swap_control) as wglGetProcAddress gives it: how many display
+// refreshes each swapBuffers of the current context waits for (0: none); 0 (FALSE) on failure.
+using PFNWGLSWAPINTERVALEXTPROC = int (*)(int interval);
 
 struct PixelFormatDescriptor {
     std::uint16_t nSize;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/gl_context.h"
+#include "platform/gl_extensions.h"
 
 #include <GL/gl.h>
 #include <cstdio>
@@ -79,21 +80,6 @@ inline constexpr EntryPoint kEntryPoints[] = {
     {"glDeleteBuffers", nullptr, 1, 5},
     {"glGenerateMipmap", nullptr, 3, 0},
 };
-
-// Whether the extension string lists name as a whole word.
-inline bool hasExtension(const char* extensions, const char* name)
-{
-    if (!extensions || !name || !*name)
-        return false;
-    std::size_t length = std::strlen(name);
-    for (const char* at = std::strstr(extensions, name); at; at = std::strstr(at + 1, name)) {
-        bool startsWord = at == extensions || at[-1] == ' ';
-        bool endsWord = at[length] == ' ' || at[length] == '\0';
-        if (startsWord && endsWord)
-            return true;
-    }
-    return false;
-}
 
 // Whether the current context offers the entry point. Needs a current context; GLX and OSMesa
 // hand out pointers for any name, so this decides instead of their lookup.

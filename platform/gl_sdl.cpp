@@ -3,12 +3,14 @@
 //
 // Implemented features:
 //  [X] One device context per window (same object until releaseDC), tied to the SDL window's id
-//  [X] Pixel format: double buffer, 5/6/5 colour for 16 bits and 8/8/8 above, depth/stencil/alpha bits
+//  [X] Pixel format: one per window, made with it (double buffer, colour of at least 5/6/5 bits,
+//      16-bit depth); choosePixelFormat offers it as the closest to any RGBA OpenGL window format
 //  [X] Compatibility-profile 2.1 context; creating it leaves the current context as it was (as WGL)
-//  [X] Swap interval 0, so frames run back to back
+//  [X] Swap interval left at the driver's default (as a WGL context's, 1); wglSwapIntervalEXT
+//      through wglGetProcAddress sets it (false when the display's GL cannot)
 //  [X] wglGetProcAddress returns null for entry points the context does not offer
-//  [ ] A format chosen after the window exists that differs from the default one may not match the
-//      window's X11 visual (the window is made with the default format's attributes)
+//  [ ] Other formats (alpha, stencil, deeper colour or depth on request): X11 fixes a window's visual
+//      when it is made, before the program sets a format
 //  [ ] Several threads, shared contexts, layer planes (not needed)
 #include "platform/gl_context.h"
 #include "platform/gl_dc_internal.h"
@@ -16,13 +18,13 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace plat {
 
 struct RenderingContext {
     SDL_GLContext sdl = nullptr;
-    bool swapIntervalSet = false;
 };
 
 namespace {
@@ -34,40 +36,6 @@ struct DcEntry {
 
 std::vector<DcEntry> deviceContexts;
 std::vector<RenderingContext*> contexts;
-
-// What a window is made with before the program sets its own: the viewer's kind of format.
-PixelFormatDescriptor defaultFormat()
-{
-    PixelFormatDescriptor format{};
-    format.nSize = sizeof(PixelFormatDescriptor);
-    format.nVersion = 1;
-    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    format.iPixelType = PFD_TYPE_RGBA;
-    format.cColorBits = 16;
-    format.cDepthBits = 16;
-    return format;
-}
-
-PixelFormatDescriptor lastFormat = defaultFormat();
-
-void applyAttributes(const PixelFormatDescriptor& format)
-{
-    bool deep = format.cColorBits > 16;
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, deep ? 8 : 5);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, deep ? 8 : 6);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, deep ? 8 : 5);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, format.cAlphaBits);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.cDepthBits);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.cStencilBits);
-    SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, format.cAccumRedBits);
-    SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, format.cAccumGreenBits);
-    SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, format.cAccumBlueBits);
-    SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, format.cAccumAlphaBits);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (format.dwFlags & PFD_DOUBLEBUFFER) ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-}
 
 DcEntry* findDc(HDC dc)
 {
@@ -89,13 +57,35 @@ bool isContext(HGLRC context)
     return context && std::find(contexts.begin(), contexts.end(), context) != contexts.end();
 }
 
+// wglSwapIntervalEXT: the interval of the current context's window, through SDL.
+int swapIntervalExt(int interval)
+{
+    return SDL_GL_SetSwapInterval(interval) == 0 ? 1 : 0;
+}
+
 } // namespace
 
 namespace sdl_internal {
 
+// The one pixel format of every window: the double buffer, colour and depth that gl_context.h
+// promises. X11 fixes a window's visual when the window is made, before the program can set a
+// format on it, so the window and each context on it are made with these attributes.
 void prepareGlAttributes()
 {
-    applyAttributes(lastFormat);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
 }
 
 } // namespace sdl_internal
@@ -138,8 +128,6 @@ bool setPixelFormat(HDC dc, int format, const PixelFormatDescriptor* wanted)
         return false;
     dc->format = *wanted;
     dc->pixelFormat = format;
-    lastFormat = *wanted;
-    applyAttributes(*wanted);
     return true;
 }
 
@@ -148,7 +136,7 @@ HGLRC wglCreateContext(HDC dc)
     SDL_Window* window = windowOf(dc);
     if (!window || dc->pixelFormat == 0)
         return nullptr;
-    applyAttributes(dc->format);
+    sdl_internal::prepareGlAttributes();
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
     // SDL unloads the GL library with its last GL window; a context outlives its window (the close
@@ -172,13 +160,8 @@ bool wglMakeCurrent(HDC dc, HGLRC context)
     if (!context)
         return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
     SDL_Window* window = windowOf(dc);
-    if (!window || !isContext(context) || SDL_GL_MakeCurrent(window, context->sdl) != 0)
-        return false;
-    if (!context->swapIntervalSet) {
-        SDL_GL_SetSwapInterval(0); // the viewer draws frames as fast as it can
-        context->swapIntervalSet = true;
-    }
-    return true;
+    // The swap interval stays at the driver's default, as a WGL context's does.
+    return window && isContext(context) && SDL_GL_MakeCurrent(window, context->sdl) == 0;
 }
 
 bool wglDeleteContext(HGLRC context)
@@ -205,7 +188,11 @@ bool swapBuffers(HDC dc)
 
 PROC wglGetProcAddress(const char* name)
 {
-    if (!SDL_GL_GetCurrentContext() || !gl_internal::entryPointOffered(name))
+    if (!SDL_GL_GetCurrentContext() || !name)
+        return nullptr;
+    if (std::strcmp(name, "wglSwapIntervalEXT") == 0)
+        return reinterpret_cast<PROC>(static_cast<PFNWGLSWAPINTERVALEXTPROC>(swapIntervalExt));
+    if (!gl_internal::entryPointOffered(name))
         return nullptr;
     return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name));
 }

@@ -6,7 +6,7 @@
 //  [X] ChoosePixelFormat / SetPixelFormat with the descriptor as given (same 40-byte layout)
 //  [X] wglCreateContext, wglMakeCurrent (a null context makes none current), wglDeleteContext
 //  [X] SwapBuffers; wglGetProcAddress (null, not 1, 2, 3 or -1, for what the context lacks;
-//      GL 1.1 functions are not returned by it, as on Windows)
+//      GL 1.1 functions are not returned by it, as on Windows; wglSwapIntervalEXT is the driver's)
 //  [X] CreateFontA, SelectObject, DeleteObject, wglUseFontBitmapsA; any list that does not advance
 //      the raster position although its character has a width is rebuilt as an empty bitmap that
 //      advances by that width (wine builds the space from a null bitmap, which Mesa refuses)

@@ -3,6 +3,7 @@
 // Implemented features:
 //  [X] Modal box with no owner window, "OK" button, warning icon (SDL backend; stderr copy always)
 //  [X] Capturing backend for tests: records the boxes instead of showing them
+//  [X] Standard-error backend for programs without a display: the text, no box
 //  [ ] Other buttons or icons (not needed)
 #pragma once
 

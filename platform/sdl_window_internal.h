@@ -17,41 +17,40 @@ namespace plat::sdl_internal {
 // The SDL window of a live window of this backend; null when window is not one (or destroyed).
 SDL_Window* sdlWindowOf(HWND window);
 
-// Sets the SDL GL attributes of the pixel format a window starts with (gl_sdl.cpp). Called before
-// SDL_CreateWindow, since on X11 the window's visual is picked from them at creation.
+// Sets the SDL GL attributes of the one pixel format every window of this backend has (gl_sdl.cpp).
+// Called before SDL_CreateWindow, since on X11 the window's visual is picked from them at creation.
 void prepareGlAttributes();
 
 // What the translation needs to know about the window an event is for.
 struct EventTarget {
     HWND window = nullptr;
-    UINT classStyle = 0;       // CS_DBLCLKS decides between WM_LBUTTONDBLCLK and WM_LBUTTONDOWN
-    int windowX = 0;           // client-area origin on the screen, for the wheel's screen position
+    UINT classStyle = 0;          // CS_DBLCLKS decides between WM_LBUTTONDBLCLK and WM_LBUTTONDOWN
+    Uint32 doubleClickTime = 500; // ms from the first press within which a second pairs with it
+    int windowX = 0;              // client-area origin on the screen, for the wheel's screen position
     int windowY = 0;
-    int clientWidth = 0;       // moves and releases outside the client area are not delivered
-    int clientHeight = 0;      // (0 x 0: size unknown, nothing is filtered)
+    int clientWidth = 0;          // moves and releases outside the client area are not delivered
+    int clientHeight = 0;         // (0 x 0: size unknown, nothing is filtered)
+};
+
+// A button press that the next one may pair with as a double click.
+struct Press {
+    HWND window = nullptr; // null: none (a double click ends the pairing)
+    Uint8 button = 0;
+    Uint32 time = 0;       // SDL event time stamp, ms
+    int x = 0, y = 0;
 };
 
 // State carried from one event to the next.
 struct InputState {
     double wheelRemainder = 0; // wheel movement not yet sent, in WHEEL_DELTA units (under one unit)
-    Uint32 buttonsHeld = 0;    // SDL_BUTTON(n) mask of the buttons down
-    SDL_Keymod keyMods = KMOD_NONE; // as of the last key event, for MK_SHIFT / MK_CONTROL
+    bool leftHeld = false;     // for MK_LBUTTON in the mouse messages
+    Press lastPress;
 };
 
-// A message for the queue; character is what translateMessage posts as WM_CHAR for a key-down
-// (-1: none).
-struct QueuedMessage {
-    Msg msg;
-    int character = -1;
-};
-
-// The virtual-key code of a key (0 when it has none): letters follow the layout's keycode, every
-// other key its position (scancode), so keypad 1 is VK_NUMPAD1 and not '1'.
+// The virtual-key code of a key the backend delivers (0 for the others): by its position
+// (scancode), so keypad 1 is VK_NUMPAD1 and not '1'.
 WPARAM virtualKeyOf(const SDL_Keysym& key);
-// The character a key-down gives (printable ASCII, Tab, Return, Escape, Backspace), -1 if none.
-int characterOf(const SDL_Keysym& key);
 // Appends the messages one SDL event gives to out (nothing for events that give none).
-void translateEvent(const SDL_Event& event, const EventTarget& target, InputState& state,
-                    std::vector<QueuedMessage>& out);
+void translateEvent(const SDL_Event& event, const EventTarget& target, InputState& state, std::vector<Msg>& out);
 
 } // namespace plat::sdl_internal

@@ -4,10 +4,11 @@
 // Implemented features (SDL backend):
 //  [X] Window class registered and unregistered by name; window procedure per class
 //  [X] One fixed-size, non-resizable top-level window with a title, at a given position
-//  [X] Non-blocking peek with removal; translate (key-down gives character messages); dispatch
-//  [X] Keys with virtual-key codes and auto-repeat; mouse buttons, double click, moves, wheel
+//  [X] Non-blocking peek with removal; translate; dispatch
+//  [X] Keys with virtual-key codes and auto-repeat; left button, double click, moves, wheel
 //  [X] Default window procedure: closing destroys the window, which sends WM_DESTROY
 //  [X] Quit message returned once nothing else is waiting
+//  [ ] Character messages, system keys, keys and buttons the viewer does not bind (see window_sdl.cpp)
 //  [ ] Child windows, menus, resizing, mouse capture (not needed)
 #pragma once
 

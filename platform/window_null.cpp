@@ -1,18 +1,25 @@
-// Windows and messages without a display: windows exist only as records, and input comes from
-// the test that puts it into the queue. Lets the frame loop and the window procedure run headless.
+// Windows and messages without a display: each window is an offscreen surface of the GL backend
+// (gl_osmesa.cpp), and input comes from the test that puts it into the queue. Lets the frame loop,
+// the window procedure and the scene run headless.
 //
 // Implemented features:
-//  [X] Window classes by name; windows that receive WM_CREATE, WM_PAINT, WM_DESTROY
+//  [X] Window classes by name without regard to case; a class with a live window stays registered
+//  [X] Windows that receive WM_CREATE (-1 refuses the window, which then gets WM_DESTROY), WM_PAINT,
+//      WM_DESTROY; each is an offscreen surface of its outer size, so getDC and contexts work on it
 //  [X] Message queue fed by postTestMessage; quit message once the queue is empty
+//  [X] translateMessage posts WM_CHAR for key-down codes 0x20 to 0x5A (spaces, digits, letters)
 //  [X] Default window procedure: WM_CLOSE destroys the window
-//  [ ] Pixels, keyboard layouts, pointer capture (nothing is shown)
+//  [ ] A frame (the client area is the whole outer size), keyboard layouts, pointer capture
 #include "platform/window_null.h"
+#include "platform/offscreen.h"
 #include "platform/win_constants.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
-#include <memory>
 #include <string>
+#include <strings.h>
+#include <vector>
 
 namespace plat {
 
@@ -20,20 +27,32 @@ namespace {
 
 struct NullWindow {
     WNDPROC proc;
+    std::string className;
     bool shown;
 };
 
-std::map<std::string, WindowClass> classes;
-std::map<HWND, std::unique_ptr<NullWindow>> windows;
+struct RegisteredClass {
+    std::string name;
+    WNDPROC proc;
+};
+
+std::vector<RegisteredClass> classes;
+std::map<HWND, NullWindow> windows;
 HWND lastCreated = nullptr;
 std::deque<Msg> queue;
 bool quitPosted = false;
 int quitCode = 0;
 
+std::vector<RegisteredClass>::iterator findClass(const char* name)
+{
+    return std::find_if(classes.begin(), classes.end(),
+                        [name](const RegisteredClass& c) { return name && strcasecmp(c.name.c_str(), name) == 0; });
+}
+
 NullWindow* find(HWND window)
 {
     auto it = windows.find(window);
-    return it == windows.end() ? nullptr : it->second.get();
+    return it == windows.end() ? nullptr : &it->second;
 }
 
 } // namespace
@@ -45,8 +64,10 @@ void postTestMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 void resetNullWindows()
 {
-    classes.clear();
+    for (auto& [window, record] : windows)
+        destroyOffscreenWindow(window);
     windows.clear();
+    classes.clear();
     queue.clear();
     lastCreated = nullptr;
     quitPosted = false;
@@ -71,28 +92,39 @@ HCURSOR loadCursor(HINSTANCE, int id)
 
 bool registerClassEx(const WindowClass& windowClass)
 {
-    if (!windowClass.lpszClassName || classes.count(windowClass.lpszClassName))
+    if (!windowClass.lpszClassName || !windowClass.lpfnWndProc || findClass(windowClass.lpszClassName) != classes.end())
         return false;
-    classes[windowClass.lpszClassName] = windowClass;
+    classes.push_back({windowClass.lpszClassName, windowClass.lpfnWndProc});
     return true;
 }
 
 bool unregisterClass(const char* className, HINSTANCE)
 {
-    return className && classes.erase(className) > 0;
+    auto found = findClass(className);
+    if (found == classes.end())
+        return false;
+    for (const auto& [window, record] : windows)
+        if (record.className == found->name)
+            return false; // Win32 keeps a class while windows of it exist
+    classes.erase(found);
+    return true;
 }
 
-HWND createWindowEx(UINT, const char* className, const char*, UINT style, int, int, int, int, HWND, void*,
-                    HINSTANCE, void*)
+HWND createWindowEx(UINT, const char* className, const char*, UINT style, int, int, int width, int height, HWND,
+                    void*, HINSTANCE, void*)
 {
-    auto it = className ? classes.find(className) : classes.end();
-    if (it == classes.end())
+    auto found = findClass(className);
+    if (found == classes.end())
         return nullptr;
-    auto record = std::make_unique<NullWindow>(NullWindow{it->second.lpfnWndProc, (style & WS_VISIBLE) != 0});
-    HWND window = reinterpret_cast<HWND>(record.get());
-    windows[window] = std::move(record);
+    HWND window = createOffscreenWindow(width, height);
+    if (!window)
+        return nullptr;
+    windows[window] = NullWindow{found->proc, found->name, (style & WS_VISIBLE) != 0};
     lastCreated = window;
-    windows[window]->proc(window, WM_CREATE, 0, 0);
+    if (windows[window].proc(window, WM_CREATE, 0, 0) == -1) { // the procedure refused the window
+        destroyWindow(window);
+        return nullptr;
+    }
     return window;
 }
 
@@ -103,6 +135,9 @@ bool destroyWindow(HWND window)
         return false;
     record->proc(window, WM_DESTROY, 0, 0);
     windows.erase(window);
+    // Its waiting messages go with it, as on Win32; a later surface may get the same address.
+    std::erase_if(queue, [window](const Msg& m) { return m.hwnd == window; });
+    destroyOffscreenWindow(window);
     if (lastCreated == window)
         lastCreated = nullptr;
     return true;

@@ -1,4 +1,5 @@
-// The frame renderer: light orbit, export requests, the current mesh, the overlay text.
+// The frame renderer: light orbit, export requests, the current mesh, the overlay text, drawn from
+// the state and the meshes it is given.
 //
 // Implemented features:
 //  [X] Positional light 1 circling in eye space, advanced 0.01 rad per frame
@@ -6,6 +7,7 @@
 //  [X] Current mesh folded back to 0 when past the end of the list
 //  [X] Mesh name and help lines at fixed raster positions, depth-tested on the z = -1 plane
 //  [X] The same frame with the name alone or no text (thumbnails)
+//  [X] The state and the meshes as arguments; renderFrame passes the program-wide ones
 //  [ ] Frame timing (frames follow each other as fast as they are presented)
 // Owns the GL state it sets each frame; nothing is saved and restored around a frame.
 #include "render/renderer.h"
@@ -21,12 +23,11 @@
 
 void renderFrame()
 {
-    drawFrame(FrameOverlay::NameAndHelp);
+    drawFrame(gViewerState, gMeshList, FrameOverlay::NameAndHelp);
 }
 
-void drawFrame(FrameOverlay overlay)
+void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay overlay)
 {
-    ViewerState& state = gViewerState;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
 
@@ -39,22 +40,22 @@ void drawFrame(FrameOverlay overlay)
                                      1.0f};
     glLightfv(GL_LIGHT1, GL_POSITION, lightPosition);
 
-    if (state.currentMesh >= gMeshList.size())
+    if (state.currentMesh >= meshes.size())
         state.currentMesh = 0;
 
     if (state.exportRequested) {
         state.exportRequested = false;
-        if (!gMeshList.empty())
-            gMeshList[state.currentMesh].exportMeshAsObj();
+        if (!meshes.empty())
+            meshes[state.currentMesh].exportMeshAsObj();
     }
 
-    if (!gMeshList.empty()) {
-        const Mesh& mesh = gMeshList[state.currentMesh];
+    if (!meshes.empty()) {
+        const Mesh& mesh = meshes[state.currentMesh];
         if (state.lightOn)
             glEnable(GL_LIGHTING);
         else
             glDisable(GL_LIGHTING);
-        mesh.applyMeshView();
+        mesh.applyMeshView(state);
         mesh.drawMesh(state.normalsOn);
 
         glLoadIdentity();

@@ -1,12 +1,18 @@
-// The frame renderer: one complete frame from the viewer state and the mesh list.
+// The frame renderer: one complete frame from a viewer state and a list of meshes.
 #pragma once
+
+#include <span>
+
+struct Mesh;
+struct ViewerState;
 
 // The text a frame writes over the mesh: the viewer writes the name and the four help lines;
 // a thumbnail writes nothing, or the name alone.
 enum class FrameOverlay { None, NameOnly, NameAndHelp };
 
-// The viewer's frame: drawFrame(FrameOverlay::NameAndHelp).
+// The viewer's frame: drawFrame(gViewerState, gMeshList, FrameOverlay::NameAndHelp).
 void renderFrame();
-// Moves the light, serves a pending export, draws the current mesh and the chosen overlay
-// text, presents.
-void drawFrame(FrameOverlay overlay);
+// Moves the light, serves a pending export, draws the current one of meshes under the view state
+// gives, with the chosen overlay text, and presents. Of state it writes lightAngle, currentMesh
+// (folded back to 0 when past the end) and exportRequested.
+void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay overlay);

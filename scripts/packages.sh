@@ -5,7 +5,8 @@ VANTOREL_PACKAGES_BUILD="cmake ninja-build g++ clang libgtest-dev libbenchmark-d
 libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libfreetype-dev libfontconfig-dev libosmesa6-dev libstb-dev libpng-dev
 libsquish-dev libtinyobjloader-dev fonts-liberation"
 VANTOREL_PACKAGES_DISPLAY="xvfb xauth xfonts-base xdotool x11-utils imagemagick procps"
-VANTOREL_PACKAGES_TEST="libclang-rt-14-dev valgrind libnvtt-bin assimp-utils"
+# The sanitizer runtime for clang comes from sanitizer_runtime_package, once clang is installed.
+VANTOREL_PACKAGES_TEST="valgrind libnvtt-bin assimp-utils"
 # The Debian package (scripts/package), and the checks of the installed package: lintian, man,
 # xdg-mime (through gio and File::MimeInfo) and GNOME's thumbnail factory with its sandbox.
 VANTOREL_PACKAGES_PACKAGE="dpkg-dev"
@@ -34,4 +35,13 @@ ensure_packages() {
             return 1
         }
     fi
+}
+
+# The Debian package with the sanitizer runtime of the installed clang (libclang-rt-N-dev for
+# clang N), so that it follows whatever version the distribution's clang is. Needs clang installed.
+sanitizer_runtime_package() {
+    local major
+    major=$(clang -dumpversion | cut -d. -f1)
+    [ -n "$major" ] || { echo "sanitizer_runtime_package: no clang to ask for its version" >&2; return 1; }
+    echo "libclang-rt-$major-dev"
 }

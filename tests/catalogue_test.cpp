@@ -2,10 +2,10 @@
 // how meshes are named, which texture each looks for, and the messages when textures fail.
 #include "model/catalogue.h"
 #include "platform/message_box_capture.h"
-#include "tests/dds_builder.h"
 #include "tests/gl_test_context.h"
-#include "tests/m3_builder.h"
 #include "tests/temp_folder.h"
+#include "writers/dds_writer.h"
+#include "writers/m3_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,12 @@ std::vector<std::uint8_t> modelWithVertices(std::uint32_t n)
     std::vector<std::uint16_t> indices;
     for (std::uint32_t i = 0; i < n; ++i)
         vertices[i].x = static_cast<float>(i);
-    for (std::uint32_t i = 1; i + 1 < n; ++i)
-        indices.insert(indices.end(), {0, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 1)});
+    for (std::uint32_t i = 1; i + 1 < n; ++i) {
+        // One at a time: g++ 12 takes an insert of the three into the empty vector for an overflow.
+        indices.push_back(0);
+        indices.push_back(static_cast<std::uint16_t>(i));
+        indices.push_back(static_cast<std::uint16_t>(i + 1));
+    }
     return M3File({m3VertexBuffer(vertices, false), m3IndexList(indices)}).build();
 }
 
@@ -42,10 +46,10 @@ std::string cannotLoad(const std::string& texturePath)
     return "loadDDSTextureFile couldn't find, or failed to load \"" + texturePath + "\"";
 }
 
-std::vector<std::string> meshNames()
+std::vector<std::string> meshNames(const MeshList& meshes)
 {
     std::vector<std::string> names;
-    for (const Mesh& mesh : gMeshList)
+    for (const Mesh& mesh : meshes)
         names.push_back(mesh.name);
     return names;
 }
@@ -60,22 +64,9 @@ std::vector<std::string> messageTexts()
     return texts;
 }
 
-class Catalogue : public ::testing::Test {
+class Catalogue : public GlFolderTest<> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(gl.create());
-        gMeshList.clear(); // program-wide: each test starts from an empty list
-        plat::capturedMessageBoxes().clear();
-    }
-    void TearDown() override
-    {
-        gMeshList.clear();
-        gl.destroy();
-    }
-
-    GlTestContext gl;
-    TempFolder folder;
+    MeshList meshes; // the scan's list: the program-wide one is filled the same way
 };
 
 TEST_F(Catalogue, NoModelsGiveAnEmptyListAndNoMessage)
@@ -98,9 +89,9 @@ TEST_F(Catalogue, NoModelsGiveAnEmptyListAndNoMessage)
             else
                 writeBytes(file, {1, 2, 3});
         }
-        gMeshList.clear();
-        scanModelFolder();
-        EXPECT_TRUE(gMeshList.empty());
+        meshes.clear();
+        scanModelFolder(meshes);
+        EXPECT_TRUE(meshes.empty());
         EXPECT_TRUE(plat::capturedMessageBoxes().empty());
     }
 }
@@ -113,23 +104,23 @@ TEST_F(Catalogue, EachModelBecomesOneMeshWithItsOwnGeometryAndTexture)
     addTexture("a_diffuse.dds", soundDdsFile(4, 4, "DXT1", 1));
     addTexture("b_diffuse.dds", soundDdsFile(8, 8, "DXT3", 1));
     addTexture("c_diffuse.dds", soundDdsFile(16, 16, "DXT5", 1));
-    scanModelFolder();
-    ASSERT_EQ(meshNames(), (std::vector<std::string>{"a.m3", "b.m3", "c.m3"}));
+    scanModelFolder(meshes);
+    ASSERT_EQ(meshNames(meshes), (std::vector<std::string>{"a.m3", "b.m3", "c.m3"}));
     const std::uint32_t vertices[] = {3, 4, 5};
     const GLint widths[] = {4, 8, 16};
     for (std::size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(gMeshList[i].name);
-        EXPECT_EQ(gMeshList[i].vertexCount, vertices[i]);
-        EXPECT_EQ(gMeshList[i].indexCount, 3 * (vertices[i] - 2));
-        ASSERT_NE(gMeshList[i].texture, 0u);
+        SCOPED_TRACE(meshes[i].name);
+        EXPECT_EQ(meshes[i].vertexCount, vertices[i]);
+        EXPECT_EQ(meshes[i].indexCount, 3 * (vertices[i] - 2));
+        ASSERT_NE(meshes[i].texture, 0u);
         // The texture is the one named after this model (told apart by its width).
-        glBindTexture(GL_TEXTURE_2D, gMeshList[i].texture);
+        glBindTexture(GL_TEXTURE_2D, meshes[i].texture);
         GLint width = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
         EXPECT_EQ(width, widths[i]);
     }
-    EXPECT_NE(gMeshList[0].texture, gMeshList[1].texture);
-    EXPECT_NE(gMeshList[1].texture, gMeshList[2].texture);
+    EXPECT_NE(meshes[0].texture, meshes[1].texture);
+    EXPECT_NE(meshes[1].texture, meshes[2].texture);
     EXPECT_TRUE(plat::capturedMessageBoxes().empty());
 }
 
@@ -139,10 +130,10 @@ TEST_F(Catalogue, SearchIgnoresCaseSortsWithoutRegardToCaseAndSkipsBackslashName
         addModel(name, 3);
     for (const char* name : {"ROCK_diffuse.dds", "zed_diffuse.dds", "Apple_diffuse.dds", "b_diffuse.dds", "v1.2_diffuse.dds"})
         addTexture(name);
-    scanModelFolder();
-    EXPECT_EQ(meshNames(), (std::vector<std::string>{"Apple.m3", "b.M3", "ROCK.M3", "v1.2.m3", "zed.m3"}));
+    scanModelFolder(meshes);
+    EXPECT_EQ(meshNames(meshes), (std::vector<std::string>{"Apple.m3", "b.M3", "ROCK.M3", "v1.2.m3", "zed.m3"}));
     // Names are kept as the folder gives them; the texture name drops the last three characters.
-    for (const Mesh& mesh : gMeshList) {
+    for (const Mesh& mesh : meshes) {
         SCOPED_TRACE(mesh.name);
         EXPECT_NE(mesh.texture, 0u);
         EXPECT_EQ(mesh.vertexCount, 3u);
@@ -153,30 +144,30 @@ TEST_F(Catalogue, SearchIgnoresCaseSortsWithoutRegardToCaseAndSkipsBackslashName
 TEST_F(Catalogue, AModelNamedOnlyBySuffixLooksForUnderscoreDiffuse)
 {
     addModel(".m3", 3);
-    scanModelFolder();
-    ASSERT_EQ(meshNames(), (std::vector<std::string>{".m3"}));
-    EXPECT_EQ(gMeshList[0].vertexCount, 3u);
-    EXPECT_EQ(gMeshList[0].texture, 0u);
+    scanModelFolder(meshes);
+    ASSERT_EQ(meshNames(meshes), (std::vector<std::string>{".m3"}));
+    EXPECT_EQ(meshes[0].vertexCount, 3u);
+    EXPECT_EQ(meshes[0].texture, 0u);
     EXPECT_EQ(messageTexts(), (std::vector<std::string>{cannotLoad("Content\\Textures\\_diffuse.dds")}));
 
     // With that texture present the same model gets it.
-    gMeshList.clear();
+    meshes.clear();
     plat::capturedMessageBoxes().clear();
     addTexture("_diffuse.dds");
-    scanModelFolder();
-    ASSERT_EQ(gMeshList.size(), 1u);
-    EXPECT_NE(gMeshList[0].texture, 0u);
+    scanModelFolder(meshes);
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_NE(meshes[0].texture, 0u);
     EXPECT_TRUE(plat::capturedMessageBoxes().empty());
 }
 
 TEST_F(Catalogue, AModelWithoutTextureStaysAfterOneMessage)
 {
     addModel("a.m3", 4);
-    scanModelFolder();
-    ASSERT_EQ(gMeshList.size(), 1u);
-    EXPECT_EQ(gMeshList[0].name, "a.m3");
-    EXPECT_EQ(gMeshList[0].vertexCount, 4u);
-    EXPECT_EQ(gMeshList[0].texture, 0u);
+    scanModelFolder(meshes);
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0].name, "a.m3");
+    EXPECT_EQ(meshes[0].vertexCount, 4u);
+    EXPECT_EQ(meshes[0].texture, 0u);
     ASSERT_EQ(plat::capturedMessageBoxes().size(), 1u);
     const plat::CapturedMessageBox& box = plat::capturedMessageBoxes()[0];
     EXPECT_EQ(box.text, cannotLoad("Content\\Textures\\a_diffuse.dds"));
@@ -189,13 +180,13 @@ TEST_F(Catalogue, AFolderNamedLikeAModelGivesAnEmptyMesh)
 {
     std::filesystem::create_directories("Content/models/x.m3");
     addTexture("x_diffuse.dds");
-    scanModelFolder();
-    ASSERT_EQ(meshNames(), (std::vector<std::string>{"x.m3"}));
-    EXPECT_EQ(gMeshList[0].vertexCount, 0u);
-    EXPECT_EQ(gMeshList[0].indexCount, 0u);
-    EXPECT_TRUE(gMeshList[0].vertices.empty());
-    EXPECT_TRUE(gMeshList[0].indices.empty());
-    EXPECT_NE(gMeshList[0].texture, 0u);
+    scanModelFolder(meshes);
+    ASSERT_EQ(meshNames(meshes), (std::vector<std::string>{"x.m3"}));
+    EXPECT_EQ(meshes[0].vertexCount, 0u);
+    EXPECT_EQ(meshes[0].indexCount, 0u);
+    EXPECT_TRUE(meshes[0].vertices.empty());
+    EXPECT_TRUE(meshes[0].indices.empty());
+    EXPECT_NE(meshes[0].texture, 0u);
     EXPECT_TRUE(plat::capturedMessageBoxes().empty());
 }
 
@@ -218,16 +209,16 @@ TEST_F(Catalogue, EachFailingTextureGetsOneMessageAndLoadingGoesOn)
     addTexture("4-good_diffuse.dds");
     addTexture("5-notdxt_diffuse.dds", notDxt);
     addTexture("6-zerolinear_diffuse.dds", zeroLinear);
-    scanModelFolder();
-    ASSERT_EQ(gMeshList.size(), 6u);
+    scanModelFolder(meshes);
+    ASSERT_EQ(meshes.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i)
-        EXPECT_EQ(gMeshList[i].vertexCount, i + 3) << gMeshList[i].name;
-    EXPECT_NE(gMeshList[0].texture, 0u);
-    EXPECT_EQ(gMeshList[1].texture, 0u);
-    EXPECT_EQ(gMeshList[2].texture, 0u);
-    EXPECT_NE(gMeshList[3].texture, 0u);
-    EXPECT_EQ(gMeshList[4].texture, 0u);
-    EXPECT_NE(gMeshList[5].texture, 0u); // a zero linear size still makes a texture, with no level
+        EXPECT_EQ(meshes[i].vertexCount, i + 3) << meshes[i].name;
+    EXPECT_NE(meshes[0].texture, 0u);
+    EXPECT_EQ(meshes[1].texture, 0u);
+    EXPECT_EQ(meshes[2].texture, 0u);
+    EXPECT_NE(meshes[3].texture, 0u);
+    EXPECT_EQ(meshes[4].texture, 0u);
+    EXPECT_NE(meshes[5].texture, 0u); // a zero linear size still makes a texture, with no level
     EXPECT_EQ(messageTexts(),
               (std::vector<std::string>{
                   cannotLoad("Content\\Textures\\2-missing_diffuse.dds"),

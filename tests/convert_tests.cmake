@@ -1,13 +1,13 @@
-# The converter's textured mode: the DDS decoding on its own, then vantorel-convert run as a
-# program and its output checked with tinyobjloader, ImageMagick and assimp.
+# The converter's textured mode: the DDS decoding and the PNG writer on their own, then
+# vantorel-convert run as a program and its output checked with tinyobjloader, ImageMagick and assimp.
 find_package(tinyobjloader CONFIG REQUIRED)
 
-add_executable(texture_png_tests texture_png_test.cpp)
-target_link_libraries(texture_png_tests PRIVATE vt_texture_png vt_msgbox_capture GTest::gtest_main)
+add_executable(texture_png_tests texture_png_test.cpp png_writer_test.cpp)
+target_link_libraries(texture_png_tests PRIVATE vt_texture_png vt_writers vt_msgbox_capture GTest::gtest_main)
 gtest_discover_tests(texture_png_tests DISCOVERY_TIMEOUT 60)
 
 add_executable(convert_textured_tests convert_textured_test.cpp)
-target_link_libraries(convert_textured_tests PRIVATE vt_export tinyobjloader::tinyobjloader GTest::gtest_main)
+target_link_libraries(convert_textured_tests PRIVATE vt_export vt_writers tinyobjloader::tinyobjloader GTest::gtest_main)
 target_compile_definitions(convert_textured_tests PRIVATE VT_CONVERTER="$<TARGET_FILE:vantorel-convert>")
 add_dependencies(convert_textured_tests vantorel-convert)
 gtest_discover_tests(convert_textured_tests DISCOVERY_TIMEOUT 60)

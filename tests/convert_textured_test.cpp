@@ -1,10 +1,11 @@
-// Tests of vantorel-convert --textured, run as a program and checked with other tools: tinyobjloader
-// parses the OBJ and MTL, ImageMagick decodes the PNG and the DDS, assimp loads the OBJ.
+// Tests of vantorel-convert, run as a program: damaged models, and --textured checked with other
+// tools (tinyobjloader parses the OBJ and MTL, ImageMagick decodes the PNG and the DDS, assimp
+// loads the OBJ).
 #include "export/obj_writer.h"
 #include "model/mesh.h"
-#include "tests/dds_builder.h"
-#include "tests/m3_builder.h"
 #include "tests/temp_folder.h"
+#include "writers/dds_writer.h"
+#include "writers/m3_writer.h"
 
 #include <gtest/gtest.h>
 #include <tiny_obj_loader.h>
@@ -317,6 +318,39 @@ TEST_F(TexturedConvert, TexturesFolderOptionReplacesTheFolderBesideTheModels)
     EXPECT_NE(withoutTextured.err.find("--textures works only with --textured"), std::string::npos);
 }
 
+// Damaged models give what the viewer shows and exports, with a warning each; a file that cannot
+// be read gives nothing. The exit status says that not all was well.
+TEST_F(TexturedConvert, ADamagedModelIsWrittenAsTheViewerExportsItWithAWarning)
+{
+    // The second triangle names a vertex the buffer does not hold: the viewer drops it.
+    const std::vector<std::uint8_t> missingVertex =
+        M3File{{m3VertexBuffer(quadVertices(), false), m3IndexList({0, 1, 2, 2, 1, 9})}}.build();
+    addModel("missing_vertex", missingVertex);
+    addModel("short", {'4', '3', 'D', 'M', 0, 0});
+    addModel("good", quadModel());
+
+    CommandResult run = convert("-o out Content/models/missing_vertex.m3 Content/models/short.m3 "
+                                "Content/models/unreadable.m3 Content/models/good.m3");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "vantorel-convert: Content/models/missing_vertex.m3: warning: damaged model: has triangles that "
+                       "refer to missing vertices (converted as the viewer shows it)\n"
+                       "vantorel-convert: Content/models/short.m3: warning: damaged model: is too short for the M3 "
+                       "header (converted as the viewer shows it)\n"
+                       "vantorel-convert: Content/models/unreadable.m3: cannot be opened\n");
+    EXPECT_EQ(run.out, "out/missing_vertex.obj: 4 vertices, 1 triangles\n"
+                       "out/short.obj: 0 vertices, 0 triangles\n"
+                       "out/good.obj: 4 vertices, 2 triangles\n");
+    EXPECT_EQ(readText("out/missing_vertex.obj"), expectedObj(missingVertex, ""));
+    EXPECT_NE(readText("out/missing_vertex.obj").find("f 1/1/1 2/2/2 3/3/3\r\n"), std::string::npos);
+    EXPECT_EQ(readText("out/missing_vertex.obj").find("f 3/3/3"), std::string::npos) << "the dropped triangle";
+    EXPECT_EQ(readText("out/short.obj"), "") << "an empty mesh exports an empty file";
+    EXPECT_FALSE(fs::exists("out/unreadable.obj"));
+
+    CommandResult sound = convert("-o out Content/models/good.m3");
+    EXPECT_EQ(sound.exitCode, 0);
+    EXPECT_EQ(sound.err, "");
+}
+
 struct BrokenTexture {
     const char* what;
     std::vector<std::uint8_t> bytes; // empty: no texture file at all
@@ -356,7 +390,7 @@ TEST_P(TexturedConvertBadTexture, IsReportedAndTheModelIsStillWritten)
 
     CommandResult run = convert("--textured -o out Content/models/bad.m3 Content/models/good.m3");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, std::string("vantorel-convert: Content/models/../Textures/bad_diffuse.dds: ") + GetParam().report + "\n");
+    EXPECT_EQ(run.err, std::string("vantorel-convert: Content/Textures/bad_diffuse.dds: ") + GetParam().report + "\n");
     EXPECT_EQ(readText("out/bad.obj"), expectedObj(model, "mtllib bad.mtl\r\nusemtl bad\r\n"));
     EXPECT_FALSE(fs::exists("out/bad.png"));
 
@@ -376,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenTexture{"Missing", {}, "texture cannot be opened"},
         BrokenTexture{"NotDds", {'P', 'K', 3, 4, 0, 0, 0, 0},
-                      "bad texture: The file \"Content/models/../Textures/bad_diffuse.dds\" doesn't appear to be a valid .dds file!"},
+                      "bad texture: The file \"Content/Textures/bad_diffuse.dds\" doesn't appear to be a valid .dds file!"},
         BrokenTexture{"LinearSizeZero", withLinearSizeZero().build(), "bad texture: dwLinearSize is 0!"},
         BrokenTexture{"CutShort", cutShort().build(), "bad texture: level 0 needs 256 bytes of data, the file holds 100"}),
     [](const ::testing::TestParamInfo<BrokenTexture>& info) { return std::string(info.param.what); });

@@ -1,10 +1,11 @@
-// The DDS loader without OpenGL: its messages, the magic and FourCC checks, how much data it
-// reads, and the level plan for sound, cut short and damaged headers.
+// The DDS loader without OpenGL: its messages (returned by the reader, shown as boxes by the
+// viewer's loader), the magic and FourCC checks, how much data it reads, and the level plan for
+// sound, cut short and damaged headers.
 #include "platform/message_box.h"
 #include "platform/message_box_capture.h"
-#include "texture/dds.h"
-#include "tests/dds_builder.h"
 #include "tests/temp_folder.h"
+#include "texture/dds.h"
+#include "writers/dds_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +29,17 @@ namespace {
 
 const unsigned kWarningOk = plat::MB_OK | plat::MB_ICONEXCLAMATION;
 
-std::optional<DdsImage> loadBytes(const std::vector<std::uint8_t>& bytes, const std::string& path = "t.dds")
+DdsRead readBytes(const std::vector<std::uint8_t>& bytes, const std::string& path = "t.dds")
 {
-    return loadDDSTextureFromMemory(path, bytes.data(), bytes.size());
+    return readDdsTexture(path, bytes.data(), bytes.size());
 }
 
+// The image of a file the reader takes without a word.
 std::optional<DdsImage> loadFile(const DdsFile& file)
 {
-    return loadBytes(file.build());
+    DdsRead read = readBytes(file.build());
+    EXPECT_EQ(read.message, "");
+    return std::move(read.image);
 }
 
 // The one box the loader showed, checked for the caption, icon, button and owner every box has.
@@ -99,7 +103,7 @@ DdsFile cutTo(std::size_t size)
     return file;
 }
 
-TEST_F(DdsLoader, EachFailureShowsItsMessageOnceWithThePathAsGiven)
+TEST_F(DdsLoader, EachFailureHasItsMessageWithThePathAsGivenAndTheViewerShowsItOnce)
 {
     DdsFile zeroLinear = soundDdsFile(4, 4, "DXT5", 1);
     zeroLinear.linearSizeOverride = 0;
@@ -124,6 +128,10 @@ TEST_F(DdsLoader, EachFailureShowsItsMessageOnceWithThePathAsGiven)
         if (c.bytes)
             writeBytes("Content/Textures/rock_diffuse.dds", *c.bytes);
         plat::capturedMessageBoxes().clear();
+        const DdsRead read = readDdsTextureFile(kTexturePath, plat::programPath(kTexturePath));
+        EXPECT_EQ(read.image.has_value(), c.loads);
+        EXPECT_EQ(read.message, c.message);
+        EXPECT_TRUE(plat::capturedMessageBoxes().empty()) << "the reader shows nothing";
         std::optional<DdsImage> image = loadDDSTextureFile(kTexturePath);
         EXPECT_EQ(image.has_value(), c.loads);
         expectOneBox(c.message);
@@ -143,13 +151,13 @@ TEST_F(DdsLoader, AZeroLinearSizeGoesOnWithNoData)
     // Even with mip levels claimed and data present, a zero linear size reads nothing.
     DdsFile file = soundDdsFile(8, 8, "DXT5", 4);
     file.linearSizeOverride = 0;
-    std::optional<DdsImage> image = loadFile(file);
-    ASSERT_TRUE(image);
-    EXPECT_TRUE(image->pixels.empty());
-    EXPECT_EQ(image->width, 8);
-    EXPECT_EQ(image->numMipMaps, 4);
-    EXPECT_TRUE(planDdsUpload(*image).empty());
-    expectOneBox("dwLinearSize is 0!");
+    const DdsRead read = readBytes(file.build());
+    EXPECT_EQ(read.message, "dwLinearSize is 0!");
+    ASSERT_TRUE(read.image);
+    EXPECT_TRUE(read.image->pixels.empty());
+    EXPECT_EQ(read.image->width, 8);
+    EXPECT_EQ(read.image->numMipMaps, 4);
+    EXPECT_TRUE(planDdsUpload(*read.image).empty());
 }
 
 TEST_F(DdsLoader, ALongPathIsCutToFitTheMessage)
@@ -165,9 +173,9 @@ TEST_F(DdsLoader, ALongPathIsCutToFitTheMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        plat::capturedMessageBoxes().clear();
-        EXPECT_FALSE(loadBytes(c.bytes, longPath));
-        expectOneBox(c.fullMessage.substr(0, 255));
+        const DdsRead read = readBytes(c.bytes, longPath);
+        EXPECT_FALSE(read.image);
+        EXPECT_EQ(read.message, c.fullMessage.substr(0, 255));
     }
     // The cannot-load message, for a path too long to exist.
     plat::capturedMessageBoxes().clear();
@@ -179,9 +187,9 @@ TEST_F(DdsLoader, APathWithPercentSignsIsPutInAsItIs)
 {
     // Taken as a format, these would print garbage or write through %n.
     const std::string path = "Content\\Textures\\100%s%n%d%%_diffuse.dds";
-    EXPECT_FALSE(loadBytes(withMagic("XXXX").build(), path));
-    expectOneBox(notValid(path));
-    plat::capturedMessageBoxes().clear();
+    const DdsRead read = readBytes(withMagic("XXXX").build(), path);
+    EXPECT_FALSE(read.image);
+    EXPECT_EQ(read.message, notValid(path));
     EXPECT_FALSE(loadDDSTextureFile(path));
     expectOneBox(notFound(path));
 }
@@ -192,9 +200,9 @@ TEST_F(DdsLoader, AMessageThatJustFitsIsNotCut)
     const std::string prefix = "The file \"";
     const std::string suffix = "\" doesn't appear to be a valid .dds file!";
     const std::string path(255 - prefix.size() - suffix.size(), 'q');
-    EXPECT_FALSE(loadBytes(withMagic("XXXX").build(), path));
-    expectOneBox(notValid(path));
-    EXPECT_EQ(plat::capturedMessageBoxes()[0].text.size(), 255u);
+    const DdsRead read = readBytes(withMagic("XXXX").build(), path);
+    EXPECT_EQ(read.message, notValid(path));
+    EXPECT_EQ(read.message.size(), 255u);
 }
 
 // ---- The magic and the FourCC ------------------------------------------------------------
@@ -208,11 +216,10 @@ TEST_F(DdsLoader, EveryByteOfTheMagicCounts)
             changed[position] = static_cast<char>(value);
             std::vector<std::uint8_t> bytes = withMagic(magic).build();
             bytes[position] = static_cast<std::uint8_t>(value);
-            plat::capturedMessageBoxes().clear();
-            const bool loads = loadBytes(bytes).has_value();
+            const DdsRead read = readBytes(bytes);
             const bool expected = changed == magic;
-            EXPECT_EQ(loads, expected) << "byte " << position << " = " << value;
-            EXPECT_EQ(plat::capturedMessageBoxes().size(), expected ? 0u : 1u) << "byte " << position << " = " << value;
+            EXPECT_EQ(read.image.has_value(), expected) << "byte " << position << " = " << value;
+            EXPECT_EQ(read.message.empty(), expected) << "byte " << position << " = " << value;
         }
     }
 }
@@ -230,7 +237,6 @@ TEST_F(DdsLoader, TheFourCCChoosesFormatAndComponents)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fourCC);
-        plat::capturedMessageBoxes().clear();
         DdsFile file = soundDdsFile(12, 20, c.fourCC, 3);
         std::optional<DdsImage> image = loadFile(file);
         ASSERT_TRUE(image);
@@ -239,7 +245,6 @@ TEST_F(DdsLoader, TheFourCCChoosesFormatAndComponents)
         EXPECT_EQ(image->width, 12);
         EXPECT_EQ(image->height, 20);
         EXPECT_EQ(image->numMipMaps, 3);
-        EXPECT_TRUE(plat::capturedMessageBoxes().empty());
     }
 }
 
@@ -257,7 +262,6 @@ TEST_F(DdsLoader, HeaderFieldsOtherThanTheFiveUsedAreIgnored)
     EXPECT_EQ(image->format, kFormatDxt3);
     EXPECT_EQ(image->numMipMaps, 2);
     EXPECT_EQ(image->pixels, file.data);
-    EXPECT_TRUE(plat::capturedMessageBoxes().empty());
 }
 
 // ---- How much data is read ---------------------------------------------------------------

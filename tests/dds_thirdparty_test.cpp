@@ -3,10 +3,10 @@
 // ImageMagick decodes from the same file; and their levels against what the tool wrote.
 #include "model/mesh.h"
 #include "platform/message_box_capture.h"
-#include "texture/dds.h"
-#include "tests/dds_builder.h"
 #include "tests/gl_test_context.h"
 #include "tests/temp_folder.h"
+#include "texture/dds.h"
+#include "writers/dds_writer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -107,18 +107,7 @@ std::uint32_t u32At(const std::vector<std::uint8_t>& bytes, std::size_t at)
 
 using GetCompressedTexImage = void (*)(GLenum target, GLint level, void* pixels);
 
-class ThirdPartyDds : public ::testing::TestWithParam<ThirdPartyCase> {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(gl.create());
-        plat::capturedMessageBoxes().clear();
-    }
-    void TearDown() override { gl.destroy(); }
-
-    GlTestContext gl;
-    TempFolder folder;
-};
+class ThirdPartyDds : public GlFolderTest<::testing::TestWithParam<ThirdPartyCase>> {};
 
 TEST_P(ThirdPartyDds, UploadDecodesAsImageMagickDecodesIt)
 {

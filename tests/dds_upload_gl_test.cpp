@@ -2,10 +2,10 @@
 // and blocks as GL reports them, the filters and binding, and a context without the upload call.
 #include "model/mesh.h"
 #include "platform/message_box_capture.h"
-#include "texture/dds.h"
-#include "tests/dds_builder.h"
 #include "tests/gl_test_context.h"
 #include "tests/temp_folder.h"
+#include "texture/dds.h"
+#include "writers/dds_writer.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -77,16 +77,14 @@ GLint textureParameter(GLenum parameter)
     return value;
 }
 
-class DdsUpload : public ::testing::Test {
+class DdsUpload : public GlFolderTest<> {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(gl.create());
-        plat::capturedMessageBoxes().clear();
-        while (glGetError() != GL_NO_ERROR) {
+        GlFolderTest::SetUp();
+        while (!HasFatalFailure() && glGetError() != GL_NO_ERROR) {
         }
     }
-    void TearDown() override { gl.destroy(); }
 
     // Writes the file at kPath and uploads it into a fresh mesh.
     Mesh upload(const DdsFile& file)
@@ -96,9 +94,6 @@ protected:
         uploadDdsTexture(kPath, mesh);
         return mesh;
     }
-
-    GlTestContext gl;
-    TempFolder folder;
 };
 
 // A side past 2^31 - 1, with data enough for a small level: plans nothing.

@@ -2,6 +2,7 @@
 // to elsewhere, a full disk) must not crash, leave a half-written or temporary file, or harm
 // the earlier export or anything outside the folder.
 #include "export/obj_writer.h"
+#include "export/png_writer.h"
 #include "tests/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,21 @@ TEST_F(FullDisk, AFailedWriteKeepsThePreviousExportAndLeavesNoTemporaryFile)
     large.exportMeshAsObj();
     EXPECT_EQ(readText("Content/Export/model.obj"), formatObj(small));
     EXPECT_EQ(strayEntries(exports, {"model.obj", "other.obj"}), std::vector<std::string>{});
+}
+
+// A PNG that does not fit: the write failure's own phrase, not the encoder's, and nothing left.
+TEST_F(FullDisk, APngThatDoesNotFitSaysTheWriteFailed)
+{
+    RgbaImage noise{256, 256, std::vector<std::uint8_t>(256 * 256 * 4)};
+    std::uint32_t seed = 1;
+    for (std::uint8_t& byte : noise.pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(seed >> 24);
+    }
+    std::string problem;
+    EXPECT_FALSE(writePngFile(noise, PngKind::Texture, plat::programPath("Content\\Export\\noise.png"), problem));
+    EXPECT_EQ(problem, "write failed (disk full?)");
+    EXPECT_EQ(strayEntries(exports, {}), std::vector<std::string>{});
 }
 
 } // namespace

@@ -13,6 +13,9 @@ TEST(Files, ProgramPathsUseBackslashesNativePathsStandAsGiven)
 {
     EXPECT_EQ(plat::programPath("Content\\models\\x.m3").native, "Content/models/x.m3");
     EXPECT_EQ(plat::nativePath("odd\\name.m3").native, "odd\\name.m3");
+    EXPECT_EQ(plat::fileNameOf("Content/models/x.m3"), "x.m3");
+    EXPECT_EQ(plat::fileNameOf("odd\\name.m3"), "odd\\name.m3") << "a backslash is part of a POSIX name";
+    EXPECT_EQ(plat::fileNameOf("folder/"), "");
 }
 
 TEST(Files, SearchMatchesWithoutRegardToCaseInAStableOrder)

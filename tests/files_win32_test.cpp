@@ -15,6 +15,8 @@ TEST(FilesWin32, ProgramAndNativePathsStandAsGiven)
 {
     EXPECT_EQ(plat::programPath("Content\\models\\x.m3").native, "Content\\models\\x.m3");
     EXPECT_EQ(plat::nativePath("odd/mixed\\name.m3").native, "odd/mixed\\name.m3");
+    EXPECT_EQ(plat::fileNameOf("odd/mixed\\name.m3"), "name.m3");
+    EXPECT_EQ(plat::fileNameOf("C:name.m3"), "name.m3");
 }
 
 TEST(FilesWin32, SearchDeliversEveryMatchOnceSortedWithoutRegardToCase)

@@ -4,8 +4,10 @@
 
 #include "app/scene.h"
 #include "platform/gl_context.h"
+#include "platform/message_box_capture.h"
 #include "platform/offscreen.h"
 #include "platform/offscreen_testing.h"
+#include "tests/temp_folder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -46,4 +48,19 @@ struct GlTestContext {
         if (window)
             plat::destroyOffscreenWindow(window);
     }
+};
+
+// A test on a fresh context in a temporary working folder, with no box left from an earlier test.
+template <class Base = ::testing::Test>
+class GlFolderTest : public Base {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(gl.create());
+        plat::capturedMessageBoxes().clear();
+    }
+    void TearDown() override { gl.destroy(); }
+
+    GlTestContext gl;
+    TempFolder folder;
 };

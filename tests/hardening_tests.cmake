@@ -6,7 +6,7 @@
 add_executable(m3_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/m3_fuzz.cpp ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
 target_link_libraries(m3_fuzz_replay PRIVATE vt_export)
 add_executable(dds_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/dds_fuzz.cpp ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
-target_link_libraries(dds_fuzz_replay PRIVATE vt_texture vt_msgbox_capture vt_gl_offscreen)
+target_link_libraries(dds_fuzz_replay PRIVATE vt_texture)
 add_test(NAME hardening.m3_corpus_and_regressions
          COMMAND m3_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/m3 ${CMAKE_SOURCE_DIR}/fuzz/regressions/m3)
 add_test(NAME hardening.dds_corpus
@@ -14,10 +14,11 @@ add_test(NAME hardening.dds_corpus
 
 # The seed corpora's generator; its output is committed under fuzz/corpus/.
 add_executable(vantorel-fuzz-seeds ${CMAKE_SOURCE_DIR}/fuzz/make_seeds.cpp)
+target_link_libraries(vantorel-fuzz-seeds PRIVATE vt_writers)
 
-# Export faults (read-only OBJ, folder, links, a full disk) and memory bounds of the readers.
+# Export faults (read-only OBJ, folder, links, a full disk for OBJ and PNG) and memory bounds of the readers.
 add_executable(hardening_tests export_faults_test.cpp memory_bounds_test.cpp)
-target_link_libraries(hardening_tests PRIVATE vt_export vt_texture vt_msgbox_capture vt_gl_offscreen GTest::gtest_main)
+target_link_libraries(hardening_tests PRIVATE vt_export vt_png vt_texture vt_writers vt_msgbox_capture vt_gl_offscreen GTest::gtest_main)
 gtest_discover_tests(hardening_tests DISCOVERY_TIMEOUT 60)
 
 # The real viewer in a hostile content folder, under Xvfb (in the asan tree under the sanitizers).

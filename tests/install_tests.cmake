@@ -11,7 +11,7 @@ add_test(NAME install.mime_type COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install/m
 # factory as the client of the thumbnailer; the release tree only (the package builds its own).
 if(NOT VANTOREL_SANITIZE)
     add_executable(write_quadrant_wall ${CMAKE_CURRENT_LIST_DIR}/install/write_quadrant_wall.cpp)
-    target_link_libraries(write_quadrant_wall PRIVATE PNG::PNG)
+    target_link_libraries(write_quadrant_wall PRIVATE vt_writers PNG::PNG)
     add_test(NAME install.desktop_package
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install/desktop_package.sh ${CMAKE_SOURCE_DIR}
                      $<TARGET_FILE:vantorel-make-hostile> $<TARGET_FILE:write_quadrant_wall>)

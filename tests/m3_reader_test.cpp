@@ -1,7 +1,7 @@
 // The M3 reader: tag tests, stride marker, decodings, and defined results for damaged files.
 #include "model/mesh.h"
-#include "tests/m3_builder.h"
 #include "tests/temp_folder.h"
+#include "writers/m3_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // limit a few hundred MiB above its size, so that following a claim fails outright).
 #include "model/mesh.h"
 #include "platform/message_box_capture.h"
-#include "tests/dds_builder.h"
-#include "tests/m3_builder.h"
 #include "tests/temp_folder.h"
 #include "texture/dds.h"
+#include "writers/dds_writer.h"
+#include "writers/m3_writer.h"
 
 #include <gtest/gtest.h>
 

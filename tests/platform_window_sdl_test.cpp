@@ -14,7 +14,6 @@ namespace {
 
 using plat::sdl_internal::EventTarget;
 using plat::sdl_internal::InputState;
-using plat::sdl_internal::QueuedMessage;
 
 int windowToken; // translation never looks inside the window, so any address stands for one
 const plat::HWND kWindow = reinterpret_cast<plat::HWND>(&windowToken);
@@ -29,9 +28,9 @@ EventTarget target(plat::UINT classStyle = plat::CS_DBLCLKS)
     return t;
 }
 
-std::vector<QueuedMessage> translate(const SDL_Event& event, InputState& state, const EventTarget& to = target())
+std::vector<plat::Msg> translate(const SDL_Event& event, InputState& state, const EventTarget& to = target())
 {
-    std::vector<QueuedMessage> out;
+    std::vector<plat::Msg> out;
     plat::sdl_internal::translateEvent(event, to, state, out);
     return out;
 }
@@ -47,14 +46,15 @@ SDL_Event keyEvent(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint16 m
     return event;
 }
 
-SDL_Event buttonEvent(Uint32 type, Uint8 button, Uint8 clicks, int x = 10, int y = 20)
+SDL_Event buttonEvent(Uint32 type, Uint8 button, int x = 10, int y = 20, Uint32 time = 0)
 {
     SDL_Event event{};
     event.type = type;
     event.button.button = button;
-    event.button.clicks = clicks;
+    event.button.clicks = 1;
     event.button.x = x;
     event.button.y = y;
+    event.button.timestamp = time;
     return event;
 }
 
@@ -70,113 +70,97 @@ SDL_Event wheelEvent(float preciseY, Uint32 direction = SDL_MOUSEWHEEL_NORMAL)
     return event;
 }
 
-TEST(SdlKeyTranslation, KeyDownGivesVirtualKeyAndCharacter)
+// The keys the viewer binds, and the keypad digits kept apart from the main ones; others give nothing.
+TEST(SdlKeyTranslation, KeyDownGivesTheVirtualKeyOfTheKeysTheViewerUses)
 {
     struct Case {
         const char* what;
         SDL_Scancode scancode;
         SDL_Keycode sym;
         Uint16 mod;
-        plat::WPARAM vk;
-        int character; // -1: translateMessage posts none
+        plat::WPARAM vk; // 0: no message
     };
     const Case cases[] = {
-        {"keypad 1", SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_NUM, 0x61, '1'},
-        {"keypad 0", SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM, 0x60, '0'},
-        {"keypad 9", SDL_SCANCODE_KP_9, SDLK_KP_9, KMOD_NUM, 0x69, '9'},
-        {"main 1", SDL_SCANCODE_1, SDLK_1, KMOD_NONE, 0x31, '1'},
-        {"main 0", SDL_SCANCODE_0, SDLK_0, KMOD_NONE, 0x30, '0'},
-        {"shift 1", SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT, 0x31, '!'},
-        {"a", SDL_SCANCODE_A, SDLK_a, KMOD_NONE, 0x41, 'a'},
-        {"shift z", SDL_SCANCODE_Z, SDLK_z, KMOD_RSHIFT, 0x5A, 'Z'},
-        {"caps a", SDL_SCANCODE_A, SDLK_a, KMOD_CAPS, 0x41, 'A'},
-        {"caps shift a", SDL_SCANCODE_A, SDLK_a, KMOD_CAPS | KMOD_LSHIFT, 0x41, 'a'},
-        {"ctrl c", SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, 0x43, 3},
-        {"AZERTY a on the Q key", SDL_SCANCODE_Q, SDLK_a, KMOD_NONE, 0x41, 'a'},
-        {"Cyrillic on the A key", SDL_SCANCODE_A, 0x444, KMOD_NONE, 0x41, -1},
-        {"tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, 0x09, '\t'},
-        {"return", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, 0x0D, '\r'},
-        {"escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, 0x1B, 0x1B},
-        {"space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, 0x20, ' '},
-        {"minus", SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_NONE, 0xBD, '-'},
-        {"shift slash", SDL_SCANCODE_SLASH, SDLK_SLASH, KMOD_LSHIFT, 0xBF, '?'},
-        {"left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, 0x25, -1},
-        {"up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, 0x26, -1},
-        {"right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, 0x27, -1},
-        {"down", SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NONE, 0x28, -1},
-        {"F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, 0x70, -1},
-        {"F12", SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, 0x7B, -1},
-        {"delete", SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, 0x2E, -1},
-        {"left shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, 0x10, -1},
-        {"right ctrl", SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL, 0x11, -1},
+        {"keypad 1", SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_NUM, 0x61},
+        {"keypad 0", SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM, 0x60},
+        {"keypad 9", SDL_SCANCODE_KP_9, SDLK_KP_9, KMOD_NUM, 0x69},
+        {"main 1", SDL_SCANCODE_1, SDLK_1, KMOD_NONE, 0x31},
+        {"main 2", SDL_SCANCODE_2, SDLK_2, KMOD_NONE, 0x32},
+        {"main 0", SDL_SCANCODE_0, SDLK_0, KMOD_NONE, 0x30},
+        {"shift 1 is still the key 1", SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT, 0x31},
+        {"AZERTY's 1 key (& unshifted)", SDL_SCANCODE_1, SDLK_AMPERSAND, KMOD_NONE, 0x31},
+        {"ctrl 2", SDL_SCANCODE_2, SDLK_2, KMOD_LCTRL, 0x32},
+        {"ctrl alt 1 (AltGr)", SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL | KMOD_LALT, 0x31},
+        {"tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, 0x09},
+        {"escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, 0x1B},
+        {"space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, 0x20},
+        {"alt 1 (a system key on Win32)", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, 0},
+        {"alt tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_RALT, 0},
+        {"a letter", SDL_SCANCODE_A, SDLK_a, KMOD_NONE, 0},
+        {"return", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, 0},
+        {"left shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, 0},
     };
     for (const Case& c : cases) {
         InputState state;
-        std::vector<QueuedMessage> out = translate(keyEvent(SDL_KEYDOWN, c.scancode, c.sym, c.mod), state);
+        std::vector<plat::Msg> out = translate(keyEvent(SDL_KEYDOWN, c.scancode, c.sym, c.mod), state);
+        if (c.vk == 0) {
+            EXPECT_TRUE(out.empty()) << c.what;
+            continue;
+        }
         ASSERT_EQ(out.size(), 1u) << c.what;
-        EXPECT_EQ(out[0].msg.hwnd, kWindow) << c.what;
-        EXPECT_EQ(out[0].msg.message, plat::WM_KEYDOWN) << c.what;
-        EXPECT_EQ(out[0].msg.wParam, c.vk) << c.what;
-        EXPECT_EQ(out[0].character, c.character) << c.what;
-        EXPECT_EQ(static_cast<std::uintptr_t>(out[0].msg.lParam), 1u) << c.what << ": repeat count 1, fresh press";
+        EXPECT_EQ(out[0].hwnd, kWindow) << c.what;
+        EXPECT_EQ(out[0].message, plat::WM_KEYDOWN) << c.what;
+        EXPECT_EQ(out[0].wParam, c.vk) << c.what;
+        EXPECT_EQ(static_cast<std::uintptr_t>(out[0].lParam), 1u) << c.what << ": repeat count 1, fresh press";
     }
 }
 
-TEST(SdlKeyTranslation, RepeatsReleasesAndAlt)
+TEST(SdlKeyTranslation, RepeatsAndReleases)
 {
     struct Case {
         const char* what;
         SDL_Event event;
         plat::UINT message;
-        plat::WPARAM vk;
         std::uint32_t lParam;
     };
     const Case cases[] = {
-        {"repeat", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w, KMOD_NONE, 1), plat::WM_KEYDOWN, 'W', 0x40000001u},
-        {"release", keyEvent(SDL_KEYUP, SDL_SCANCODE_W, SDLK_w), plat::WM_KEYUP, 'W', 0xC0000001u},
-        {"alt down", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT), plat::WM_SYSKEYDOWN, 0x12,
-         0x20000001u},
-        {"alt F4", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT), plat::WM_SYSKEYDOWN, 0x73, 0x20000001u},
-        {"alt up", keyEvent(SDL_KEYUP, SDL_SCANCODE_LALT, SDLK_LALT), plat::WM_SYSKEYUP, 0x12, 0xC0000001u},
-        {"ctrl alt a", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LALT | KMOD_LCTRL), plat::WM_KEYDOWN, 'A',
-         0x20000001u},
+        {"auto-repeat", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, 1), plat::WM_KEYDOWN, 0x40000001u},
+        {"release", keyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), plat::WM_KEYUP, 0xC0000001u},
     };
     for (const Case& c : cases) {
         InputState state;
-        std::vector<QueuedMessage> out = translate(c.event, state);
+        std::vector<plat::Msg> out = translate(c.event, state);
         ASSERT_EQ(out.size(), 1u) << c.what;
-        EXPECT_EQ(out[0].msg.message, c.message) << c.what;
-        EXPECT_EQ(out[0].msg.wParam, c.vk) << c.what;
-        EXPECT_EQ(static_cast<std::uintptr_t>(out[0].msg.lParam), c.lParam) << c.what;
-        if (c.message != plat::WM_KEYDOWN || (c.event.key.keysym.mod & KMOD_ALT)) {
-            EXPECT_EQ(out[0].character, -1) << c.what << ": no character";
-        }
+        EXPECT_EQ(out[0].message, c.message) << c.what;
+        EXPECT_EQ(static_cast<std::uintptr_t>(out[0].lParam), c.lParam) << c.what;
     }
+    InputState state;
+    EXPECT_TRUE(translate(keyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_LALT), state).empty())
+        << "Escape released with Alt held is a system key";
 }
 
-TEST(SdlMouseTranslation, MovesPackPositionAndHeldKeys)
+TEST(SdlMouseTranslation, MovesPackPositionAndTheLeftButton)
 {
     InputState state;
-    translate(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT), state);
     SDL_Event move{};
     move.type = SDL_MOUSEMOTION;
     move.motion.x = 300;
     move.motion.y = 200;
     move.motion.state = SDL_BUTTON_LMASK | SDL_BUTTON_RMASK;
-    std::vector<QueuedMessage> out = translate(move, state);
+    std::vector<plat::Msg> out = translate(move, state);
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].msg.message, plat::WM_MOUSEMOVE);
-    EXPECT_EQ(plat::loWord(static_cast<std::uintptr_t>(out[0].msg.lParam)), 300u);
-    EXPECT_EQ(plat::hiWord(static_cast<std::uintptr_t>(out[0].msg.lParam)), 200u);
-    EXPECT_EQ(out[0].msg.wParam, plat::MK_LBUTTON | plat::MK_RBUTTON | plat::MK_SHIFT);
+    EXPECT_EQ(out[0].message, plat::WM_MOUSEMOVE);
+    EXPECT_EQ(plat::loWord(static_cast<std::uintptr_t>(out[0].lParam)), 300u);
+    EXPECT_EQ(plat::hiWord(static_cast<std::uintptr_t>(out[0].lParam)), 200u);
+    EXPECT_EQ(out[0].wParam, plat::MK_LBUTTON);
 
     // Left of the window while dragging: x is a signed 16-bit value.
     move.motion.x = -5;
-    move.motion.state = 0;
+    move.motion.state = SDL_BUTTON_RMASK;
     out = translate(move, state);
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(static_cast<std::int16_t>(plat::loWord(static_cast<std::uintptr_t>(out[0].msg.lParam))), -5);
-    EXPECT_EQ(out[0].msg.wParam, plat::MK_SHIFT);
+    EXPECT_EQ(static_cast<std::int16_t>(plat::loWord(static_cast<std::uintptr_t>(out[0].lParam))), -5);
+    EXPECT_EQ(out[0].wParam, 0u);
 }
 
 // The mouse is not captured: with the client size known, moves and releases outside it are not seen.
@@ -198,60 +182,91 @@ TEST(SdlMouseTranslation, MovesAndReleasesOutsideTheClientAreaAreDropped)
         move.motion.y = c.y;
         move.motion.state = SDL_BUTTON_LMASK;
         EXPECT_EQ(translate(move, state, sized).size(), c.seen ? 1u : 0u) << "move to " << c.x << "," << c.y;
-        std::vector<QueuedMessage> up = translate(buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, c.x, c.y), state, sized);
+        std::vector<plat::Msg> up = translate(buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, c.x, c.y), state, sized);
         EXPECT_EQ(up.size(), c.seen ? 1u : 0u) << "release at " << c.x << "," << c.y;
     }
 }
 
-TEST(SdlMouseTranslation, ButtonsAndDoubleClicks)
+TEST(SdlMouseTranslation, OnlyTheLeftButtonGivesMessages)
 {
     struct Case {
         const char* what;
         Uint32 type;
         Uint8 button;
-        Uint8 clicks;
-        plat::UINT classStyle;
         plat::UINT message; // 0: no message
+        plat::WPARAM keys;
     };
     const Case cases[] = {
-        {"left down", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, plat::CS_DBLCLKS, plat::WM_LBUTTONDOWN},
-        {"left double", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, plat::CS_DBLCLKS, plat::WM_LBUTTONDBLCLK},
-        {"left double, class without CS_DBLCLKS", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, 0, plat::WM_LBUTTONDOWN},
-        {"left third click", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 3, plat::CS_DBLCLKS, plat::WM_LBUTTONDOWN},
-        {"left up after a double", SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 2, plat::CS_DBLCLKS, plat::WM_LBUTTONUP},
-        {"right down", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, plat::CS_DBLCLKS, plat::WM_RBUTTONDOWN},
-        {"right double", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 2, plat::CS_DBLCLKS, plat::WM_RBUTTONDBLCLK},
-        {"right up", SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1, plat::CS_DBLCLKS, plat::WM_RBUTTONUP},
-        {"middle down", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1, plat::CS_DBLCLKS, plat::WM_MBUTTONDOWN},
-        {"middle up", SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 1, plat::CS_DBLCLKS, plat::WM_MBUTTONUP},
-        {"side button", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 1, plat::CS_DBLCLKS, 0},
+        {"left down", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, plat::WM_LBUTTONDOWN, plat::MK_LBUTTON},
+        {"left up", SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, plat::WM_LBUTTONUP, 0},
+        {"right down", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 0, 0},
+        {"right up", SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 0, 0},
+        {"middle down", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 0, 0},
+        {"side button", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 0, 0},
     };
     for (const Case& c : cases) {
         InputState state;
-        std::vector<QueuedMessage> out = translate(buttonEvent(c.type, c.button, c.clicks, 33, 44), state,
-                                                   target(c.classStyle));
+        std::vector<plat::Msg> out = translate(buttonEvent(c.type, c.button, 33, 44), state);
         if (c.message == 0) {
             EXPECT_TRUE(out.empty()) << c.what;
             continue;
         }
         ASSERT_EQ(out.size(), 1u) << c.what;
-        EXPECT_EQ(out[0].msg.message, c.message) << c.what;
-        EXPECT_EQ(out[0].msg.lParam, plat::makeLParam(33, 44)) << c.what;
+        EXPECT_EQ(out[0].message, c.message) << c.what;
+        EXPECT_EQ(out[0].wParam, c.keys) << c.what;
+        EXPECT_EQ(out[0].lParam, plat::makeLParam(33, 44)) << c.what;
     }
 }
 
-TEST(SdlMouseTranslation, ButtonMessagesCarryTheButtonsHeldAfterThem)
+// Win32's rule: a second press of the same button within the double-click time of the first and
+// inside the 4 x 4 rectangle centred on it is a double click; a third press starts counting again.
+TEST(SdlMouseTranslation, DoubleClicksFollowTheWin32Rule)
 {
-    InputState state;
-    std::vector<QueuedMessage> out = translate(buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1), state);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].msg.wParam, plat::MK_LBUTTON);
-    out = translate(buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1), state);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].msg.wParam, plat::MK_LBUTTON | plat::MK_MBUTTON);
-    out = translate(buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1), state);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].msg.wParam, plat::MK_MBUTTON);
+    struct PressAt {
+        Uint32 time;
+        int x, y;
+        Uint8 button = SDL_BUTTON_LEFT;
+    };
+    constexpr plat::UINT down = plat::WM_LBUTTONDOWN, dbl = plat::WM_LBUTTONDBLCLK;
+    struct Case {
+        const char* what;
+        std::vector<PressAt> presses;  // each released where it was pressed
+        std::vector<plat::UINT> messages; // what each press gives (0: nothing)
+        plat::UINT classStyle = plat::CS_DBLCLKS;
+        Uint32 doubleClickTime = 500;
+    };
+    const Case cases[] = {
+        {"same place, 300 ms later", {{0, 100, 100}, {300, 100, 100}}, {down, dbl}},
+        {"at the double-click time", {{0, 100, 100}, {500, 100, 100}}, {down, dbl}},
+        {"1 ms after it", {{0, 100, 100}, {501, 100, 100}}, {down, down}},
+        {"third and fourth press", {{0, 50, 50}, {100, 50, 50}, {200, 50, 50}, {300, 50, 50}}, {down, dbl, down, dbl}},
+        {"2 pixels up and left: inside", {{0, 100, 100}, {100, 98, 98}}, {down, dbl}},
+        {"1 pixel down and right: inside", {{0, 100, 100}, {100, 101, 101}}, {down, dbl}},
+        {"2 pixels right: outside", {{0, 100, 100}, {100, 102, 100}}, {down, down}},
+        {"2 pixels down: outside", {{0, 100, 100}, {100, 100, 102}}, {down, down}},
+        {"3 pixels left: outside", {{0, 100, 100}, {100, 97, 100}}, {down, down}},
+        {"a quick re-grab 10 pixels away", {{0, 200, 300}, {150, 210, 300}}, {down, down}},
+        {"class without CS_DBLCLKS", {{0, 100, 100}, {100, 100, 100}}, {down, down}, 0},
+        {"a right press between", {{0, 100, 100}, {100, 100, 100, SDL_BUTTON_RIGHT}, {200, 100, 100}}, {down, 0, down}},
+        {"the platform's shorter time", {{0, 100, 100}, {250, 100, 100}}, {down, down}, plat::CS_DBLCLKS, 200},
+        {"the platform's longer time", {{0, 100, 100}, {900, 100, 100}}, {down, dbl}, plat::CS_DBLCLKS, 1000},
+        {"time stamps wrapping around", {{0xFFFFFF00u, 100, 100}, {0x10, 100, 100}}, {down, dbl}},
+    };
+    for (const Case& c : cases) {
+        EventTarget to = target(c.classStyle);
+        to.doubleClickTime = c.doubleClickTime;
+        InputState state;
+        std::vector<plat::UINT> seen;
+        for (const PressAt& p : c.presses) {
+            std::vector<plat::Msg> out = translate(buttonEvent(SDL_MOUSEBUTTONDOWN, p.button, p.x, p.y, p.time), state, to);
+            seen.push_back(out.empty() ? 0 : out[0].message);
+            if (!out.empty()) {
+                EXPECT_EQ(out[0].lParam, plat::makeLParam(static_cast<unsigned>(p.x), static_cast<unsigned>(p.y))) << c.what;
+            }
+            translate(buttonEvent(SDL_MOUSEBUTTONUP, p.button, p.x, p.y, p.time + 50), state, to);
+        }
+        EXPECT_EQ(seen, c.messages) << c.what;
+    }
 }
 
 TEST(SdlMouseTranslation, WheelScalesNotchesAndKeepsFractions)
@@ -275,22 +290,22 @@ TEST(SdlMouseTranslation, WheelScalesNotchesAndKeepsFractions)
         InputState state;
         int total = 0;
         for (int i = 0; i < c.events; ++i) {
-            for (const QueuedMessage& m : translate(wheelEvent(c.preciseY, c.direction), state)) {
-                EXPECT_EQ(m.msg.message, plat::WM_MOUSEWHEEL) << c.what;
-                EXPECT_NE(plat::wheelDelta(m.msg.wParam), 0) << c.what << ": no message for nothing";
-                total += plat::wheelDelta(m.msg.wParam);
+            for (const plat::Msg& m : translate(wheelEvent(c.preciseY, c.direction), state)) {
+                EXPECT_EQ(m.message, plat::WM_MOUSEWHEEL) << c.what;
+                EXPECT_NE(plat::wheelDelta(m.wParam), 0) << c.what << ": no message for nothing";
+                total += plat::wheelDelta(m.wParam);
             }
         }
         EXPECT_EQ(total, c.total) << c.what;
     }
 
     InputState state;
-    std::vector<QueuedMessage> out = translate(wheelEvent(1.0f), state);
+    std::vector<plat::Msg> out = translate(wheelEvent(1.0f), state);
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].msg.lParam, plat::makeLParam(107, 59)) << "screen position: window origin plus pointer";
+    EXPECT_EQ(out[0].lParam, plat::makeLParam(107, 59)) << "screen position: window origin plus pointer";
 }
 
-TEST(SdlWindowTranslation, CloseRequestsAndExposure)
+TEST(SdlWindowTranslation, CloseRequests)
 {
     struct Case {
         const char* what;
@@ -301,7 +316,7 @@ TEST(SdlWindowTranslation, CloseRequestsAndExposure)
     const Case cases[] = {
         {"close button", SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE, plat::WM_CLOSE},
         {"quit request", SDL_QUIT, 0, plat::WM_CLOSE},
-        {"exposed", SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED, plat::WM_PAINT},
+        {"exposed", SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED, 0},
         {"moved", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MOVED, 0},
     };
     for (const Case& c : cases) {
@@ -309,14 +324,14 @@ TEST(SdlWindowTranslation, CloseRequestsAndExposure)
         event.type = c.type;
         event.window.event = c.windowEvent;
         InputState state;
-        std::vector<QueuedMessage> out = translate(event, state);
+        std::vector<plat::Msg> out = translate(event, state);
         if (c.message == 0) {
             EXPECT_TRUE(out.empty()) << c.what;
             continue;
         }
         ASSERT_EQ(out.size(), 1u) << c.what;
-        EXPECT_EQ(out[0].msg.message, c.message) << c.what;
-        EXPECT_EQ(out[0].msg.hwnd, kWindow) << c.what;
+        EXPECT_EQ(out[0].message, c.message) << c.what;
+        EXPECT_EQ(out[0].hwnd, kWindow) << c.what;
     }
 
     SDL_Event close{};

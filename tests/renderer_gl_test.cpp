@@ -2,13 +2,12 @@
 #include "app/scene.h"
 #include "app/viewer_state.h"
 #include "model/catalogue.h"
-#include "platform/message_box_capture.h"
 #include "platform/offscreen.h"
 #include "render/overlay.h"
 #include "render/renderer.h"
-#include "tests/dds_builder.h"
-#include "tests/m3_builder.h"
 #include "tests/temp_folder.h"
+#include "writers/dds_writer.h"
+#include "writers/m3_writer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -25,30 +24,41 @@ struct Rgb {
     int r, g, b;
 };
 
-// A viewer scene on an offscreen 800 x 600 surface, in a temporary content folder.
+// A viewer scene on an offscreen 800 x 600 surface, in a temporary content folder, with a state
+// and a list of meshes of its own.
 struct Scene {
     TempFolder folder;
     plat::HWND window = nullptr;
+    ViewerState state;
+    MeshList meshes;
 
     Scene()
     {
         std::filesystem::create_directories("Content/models");
         std::filesystem::create_directories("Content/Textures");
         std::filesystem::create_directories("Content/Export");
-        gMeshList.clear();
-        gViewerState = {};
-        plat::capturedMessageBoxes().clear();
     }
-    void start()
+    // The viewer's own set-up, which loads the models into the program-wide list.
+    void setUpAsTheViewer()
     {
         window = plat::createOffscreenWindow(kWidth, kHeight);
         setUpScene(window);
     }
+    // The viewer's set-up, step by step, with the models loaded into this scene's list.
+    void start()
+    {
+        window = plat::createOffscreenWindow(kWidth, kHeight);
+        createSceneContext(window);
+        setUpSceneState();
+        scanModelFolder(meshes);
+        buildOverlayFont(gDeviceContext);
+    }
+    // The viewer's frame of this scene's state and meshes.
+    void frame() { drawFrame(state, meshes, FrameOverlay::NameAndHelp); }
     ~Scene()
     {
         releaseGlContext(window);
         plat::destroyOffscreenWindow(window);
-        gMeshList.clear();
     }
     Rgb pixel(int x, int y) const
     {
@@ -93,7 +103,7 @@ void writeWall(const std::string& name, std::uint16_t rgb565)
 TEST(SceneSetUp, LeavesTheFixedState)
 {
     Scene scene;
-    scene.start();
+    scene.setUpAsTheViewer();
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_PROJECTION) << "the first frame selects the model-view stack itself";
@@ -136,7 +146,7 @@ TEST(SceneSetUp, LeavesTheFixedState)
 TEST(SceneSetUp, ReleasingTwiceDoesNothingTheSecondTime)
 {
     Scene scene;
-    scene.start();
+    scene.setUpAsTheViewer();
     releaseGlContext(scene.window);
     EXPECT_EQ(gRenderingContext, nullptr);
     EXPECT_EQ(gDeviceContext, nullptr);
@@ -146,11 +156,15 @@ TEST(SceneSetUp, ReleasingTwiceDoesNothingTheSecondTime)
 
 TEST(Renderer, EmptyListGivesABlackFrameAndDropsExports)
 {
+    // The viewer's own frame, of the program-wide state and list; no test here adds a mesh to it.
     Scene scene;
-    scene.start();
+    scene.setUpAsTheViewer();
+    ASSERT_TRUE(gMeshList.empty());
     gViewerState.exportRequested = true;
+    const float angle = gViewerState.lightAngle;
     renderFrame();
     EXPECT_FALSE(gViewerState.exportRequested);
+    EXPECT_EQ(gViewerState.lightAngle, angle + 0.01f);
     EXPECT_TRUE(std::filesystem::is_empty("Content/Export"));
     EXPECT_EQ(scene.count(0, 0, kWidth, kHeight, {0, 0, 0}), kWidth * kHeight);
 }
@@ -160,15 +174,15 @@ TEST(Renderer, ShowsTheTextureUnlitAtFullBrightnessAndLitWhenAsked)
     Scene scene;
     writeWall("wall", 0xF800); // pure red
     scene.start();
-    ASSERT_EQ(gMeshList.size(), 1u);
-    ASSERT_NE(gMeshList[0].texture, 0u);
-    renderFrame();
+    ASSERT_EQ(scene.meshes.size(), 1u);
+    ASSERT_NE(scene.meshes[0].texture, 0u);
+    scene.frame();
     const Rgb unlit = scene.pixel(400, 300);
     EXPECT_EQ(unlit.r, 255);
     EXPECT_EQ(unlit.g, 0);
     EXPECT_EQ(unlit.b, 0);
-    gViewerState.lightOn = true;
-    renderFrame();
+    scene.state.lightOn = true;
+    scene.frame();
     const Rgb lit = scene.pixel(400, 300);
     EXPECT_LT(lit.r, 250) << "lighting must change the colour";
     EXPECT_GT(lit.r, 0);
@@ -180,7 +194,7 @@ TEST(Renderer, DrawsTheNameAndHelpLinesInWhite)
     Scene scene;
     writeWall("wall", 0x001F); // blue wall, so white text stands out
     scene.start();
-    renderFrame();
+    scene.frame();
     const Rgb white{255, 255, 255};
     EXPECT_GT(scene.count(30, 25, 200, 55, white), 20) << "name region";
     EXPECT_GT(scene.count(30, 460, 500, 555, white), 400) << "help region";
@@ -197,12 +211,12 @@ TEST(Renderer, NormalsAreBlueLinesWithOrWithoutLight)
         points.push_back({static_cast<float>(i) * 0.4f, 0, 0.5f, 127, 0, 0, 0, 0});
     writeBytes("Content/models/points.m3", M3File{{m3VertexBuffer(points, false)}}.build());
     scene.start();
-    renderFrame();
+    scene.frame();
     EXPECT_EQ(scene.count(0, 0, kWidth, kHeight, {0, 0, 255}), 0) << "normals are off at start";
-    gViewerState.normalsOn = true;
+    scene.state.normalsOn = true;
     for (bool light : {false, true}) {
-        gViewerState.lightOn = light;
-        renderFrame();
+        scene.state.lightOn = light;
+        scene.frame();
         EXPECT_GT(scene.count(0, 100, kWidth, 440, {0, 0, 255}), 100) << "light " << light;
     }
 }
@@ -217,13 +231,13 @@ TEST(Renderer, LightCirclesInThePreviousFramesEyeSpace)
         Scene scene;
         writeWall("wall", 0xFFFF);
         scene.start();
-        gViewerState.zoom = c.zoom;
+        scene.state.zoom = c.zoom;
         GLfloat position[4];
-        renderFrame(); // the first frame: taken in the identity frame
+        scene.frame(); // the first frame: taken in the identity frame
         glGetLightfv(GL_LIGHT1, GL_POSITION, position);
         EXPECT_NEAR(position[0], std::cos(0.01f) * c.radius, 1e-4) << c.zoom;
         EXPECT_NEAR(position[2], std::sin(0.01f) * c.radius, 1e-4) << c.zoom;
-        renderFrame(); // later frames: the overlay left the frame moved 1 unit along -z
+        scene.frame(); // later frames: the overlay left the frame moved 1 unit along -z
         glGetLightfv(GL_LIGHT1, GL_POSITION, position);
         EXPECT_NEAR(position[0], std::cos(0.02f) * c.radius, 1e-4) << c.zoom;
         EXPECT_NEAR(position[1], 0.0, 1e-6) << c.zoom;
@@ -243,8 +257,8 @@ TEST(Renderer, LightAngleMakesAboutOneTurnIn628Frames)
     Scene scene;
     scene.start();
     for (int frame = 0; frame < 628; ++frame)
-        renderFrame();
-    EXPECT_NEAR(gViewerState.lightAngle, 6.28f, 1e-3);
+        scene.frame();
+    EXPECT_NEAR(scene.state.lightAngle, 6.28f, 1e-3);
 }
 
 TEST(Renderer, FoldsTheCurrentMeshAndServesOneExportBeforeDrawing)
@@ -253,16 +267,16 @@ TEST(Renderer, FoldsTheCurrentMeshAndServesOneExportBeforeDrawing)
     for (const char* name : {"a", "b", "c"})
         writeWall(name, 0x07E0);
     scene.start();
-    ASSERT_EQ(gMeshList.size(), 3u);
-    gViewerState.currentMesh = 5;
-    gViewerState.exportRequested = true;
-    renderFrame();
-    EXPECT_EQ(gViewerState.currentMesh, 0u);
-    EXPECT_FALSE(gViewerState.exportRequested);
+    ASSERT_EQ(scene.meshes.size(), 3u);
+    scene.state.currentMesh = 5;
+    scene.state.exportRequested = true;
+    scene.frame();
+    EXPECT_EQ(scene.state.currentMesh, 0u);
+    EXPECT_FALSE(scene.state.exportRequested);
     EXPECT_TRUE(std::filesystem::exists("Content/Export/a.obj")) << "the folded mesh is the one exported";
     EXPECT_FALSE(std::filesystem::exists("Content/Export/c.obj"));
     std::filesystem::remove("Content/Export/a.obj");
-    renderFrame();
+    scene.frame();
     EXPECT_FALSE(std::filesystem::exists("Content/Export/a.obj")) << "one request, one export";
 }
 

@@ -2,7 +2,7 @@
 // only, and the textures it refuses with the reason it gives.
 #include "export/texture_png.h"
 #include "platform/message_box_capture.h"
-#include "tests/dds_builder.h"
+#include "writers/dds_writer.h"
 
 #include <gtest/gtest.h>
 

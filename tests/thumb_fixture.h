@@ -2,9 +2,9 @@
 // first frame puts it on screen, and PNG pictures read back as RGB.
 #pragma once
 
-#include "tests/dds_builder.h"
-#include "tests/m3_builder.h"
 #include "tests/temp_folder.h"
+#include "writers/dds_writer.h"
+#include "writers/m3_writer.h"
 
 #include <png.h>
 

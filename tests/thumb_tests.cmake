@@ -7,12 +7,12 @@ find_package(PNG REQUIRED)
 
 add_executable(thumb_tool_tests thumb_tool_test.cpp)
 target_compile_definitions(thumb_tool_tests PRIVATE VT_THUMB="$<TARGET_FILE:vantorel-thumb>")
-target_link_libraries(thumb_tool_tests PRIVATE PNG::PNG GTest::gtest_main)
+target_link_libraries(thumb_tool_tests PRIVATE vt_writers PNG::PNG GTest::gtest_main)
 add_dependencies(thumb_tool_tests vantorel-thumb)
 gtest_discover_tests(thumb_tool_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${VT_LSAN_ENV}")
 
 add_executable(thumb_viewer_check thumb_viewer_check.cpp)
-target_link_libraries(thumb_viewer_check PRIVATE PNG::PNG)
+target_link_libraries(thumb_viewer_check PRIVATE vt_writers PNG::PNG)
 add_test(NAME thumb_matches_viewer
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/thumb_matches_viewer.sh $<TARGET_FILE:vantorel>
                  $<TARGET_FILE:vantorel-thumb> $<TARGET_FILE:thumb_viewer_check>)

@@ -175,13 +175,10 @@ TEST_F(ThumbTool, AFileThatCannotBeDrawnIsReportedAndTheOthersAreStillMade)
         const char* message;
     };
     writeQuadrantWall(".", "wall");
-    writeBytes("Content/models/short.m3", {'4', '3', 'D', 'M', 0, 0});
     writeQuadrantWall("other", "wall");
     const Case cases[] = {
         {"missing file", "Content/models/missing.m3", "vantorel-thumb: Content/models/missing.m3: cannot be opened\n"},
         {"folder", "Content/models", "vantorel-thumb: Content/models: is not a regular file\n"},
-        {"damaged model", "Content/models/short.m3",
-         "vantorel-thumb: Content/models/short.m3: damaged model: is too short for the M3 header\n"},
         {"same picture name", "other/Content/models/wall.m3",
          "vantorel-thumb: other/Content/models/wall.m3: out/wall.png was already written for an earlier file\n"},
     };
@@ -193,6 +190,34 @@ TEST_F(ThumbTool, AFileThatCannotBeDrawnIsReportedAndTheOthersAreStillMade)
         EXPECT_TRUE(fs::exists("out/wall.png")) << c.what << ": the good file is still drawn";
         EXPECT_EQ(std::distance(fs::directory_iterator("out"), fs::directory_iterator()), 1) << c.what;
     }
+}
+
+TEST_F(ThumbTool, ADamagedModelIsDrawnAsTheViewerShowsItWithAWarning)
+{
+    // The wall with its lower-left triangle naming a vertex the buffer does not hold: the viewer
+    // drops that triangle and shows the other.
+    const std::vector<M3SourceVertex> corners = {{-2, 0, 2.5f, 0, -127, 0, 0, 0},
+                                                 {2, 0, 2.5f, 0, -127, 0, 2048, 0},
+                                                 {2, 0, -0.5f, 0, -127, 0, 2048, 2048},
+                                                 {-2, 0, -0.5f, 0, -127, 0, 0, 2048}};
+    writeBytes("Content/models/half.m3", M3File{{m3VertexBuffer(corners, false), m3IndexList({0, 1, 2, 0, 2, 9})}}.build());
+    writeBytes("Content/Textures/half_diffuse.dds", quadrantTexture());
+    writeBytes("Content/models/short.m3", {'4', '3', 'D', 'M', 0, 0});
+    const ToolRun run = runThumb({"Content/models/half.m3", "Content/models/short.m3"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("vantorel-thumb: Content/models/half.m3: warning: damaged model: has triangles that refer to "
+                           "missing vertices (drawn as the viewer shows it)\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("vantorel-thumb: Content/models/short.m3: warning: damaged model: is too short for the M3 "
+                           "header (drawn as the viewer shows it)\n"),
+              std::string::npos)
+        << run.err;
+    const WallOnScreen wall = wallOnScreen();
+    const std::vector<Rgb> colours = quadrantColours(picture("half.png"), wall);
+    EXPECT_EQ(colours[1], kQuadrantRgb[1]) << "the top-right quadrant lies in the kept triangle";
+    EXPECT_EQ(colours[2], kBlack) << "the bottom-left quadrant lay in the dropped one";
+    EXPECT_EQ(picture("short.png").count(0, 0, 800, 600, kBlack), 800 * 600) << "an empty mesh draws nothing";
 }
 
 TEST_F(ThumbTool, AnOutputFolderThatCannotBeMadeFailsBeforeDrawing)

@@ -1,12 +1,19 @@
 // The window procedure and the frame loop, without a display: input changes the viewer state.
 #include "app/main_window.h"
+#include "app/scene.h"
 #include "app/viewer_state.h"
 #include "model/catalogue.h"
+#include "platform/message_box.h"
+#include "platform/message_box_capture.h"
+#include "platform/offscreen_testing.h"
 #include "platform/win_constants.h"
 #include "platform/window_null.h"
 #include "tests/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -95,6 +102,33 @@ TEST(WindowProc, DraggingTurnsOnlyWhileTheLeftButtonIsDown)
     EXPECT_EQ(s.yaw, 0);
 }
 
+// Quitting is the one thing the procedure does itself, with exit code 0.
+TEST(WindowProc, EscapeReleaseClosingAndDestroyingPostTheQuitMessage)
+{
+    struct Case {
+        const char* what;
+        Input input;
+        bool quits;
+    };
+    const Case cases[] = {
+        {"Escape released", key(WM_KEYUP, VK_ESCAPE), true},
+        {"Escape pressed", key(WM_KEYDOWN, VK_ESCAPE), false},
+        {"close request", {WM_CLOSE, 0, 0}, true},
+        {"window destroyed", {WM_DESTROY, 0, 0}, true},
+        {"Tab released", key(WM_KEYUP, VK_TAB), false},
+    };
+    for (const Case& c : cases) {
+        resetNullWindows();
+        windowProc(nullptr, c.input.message, c.input.wParam, c.input.lParam);
+        Msg message;
+        const bool quit = peekMessage(&message, nullptr, 0, 0, PM_REMOVE) && message.message == WM_QUIT;
+        EXPECT_EQ(quit, c.quits) << c.what;
+        if (quit) {
+            EXPECT_EQ(message.wParam, 0u) << c.what;
+        }
+    }
+}
+
 TEST(WindowProc, WheelMovesTheCameraByWholeNotches)
 {
     struct Case {
@@ -129,6 +163,57 @@ TEST(FrameLoop, ClosingTheWindowEndsTheLoopWithExitCodeZero)
     postTestMessage(nullptr, WM_CLOSE, 0, 0); // the default procedure destroys the window
     EXPECT_EQ(runViewer(), 0);
     EXPECT_EQ(gViewerState.lightAngle, 0.0f);
+}
+
+// Without a context that takes the DXT textures the viewer draws nothing: it says why and ends.
+TEST(ViewerStart, WithoutTheCompressedUploadTheViewerSaysSoAndEndsWithExitCodeOne)
+{
+    TempFolder folder;
+    resetNullWindows();
+    gMeshList.clear();
+    capturedMessageBoxes().clear();
+    hideEntryPointForTests("glCompressedTexImage2DARB");
+    postTestMessage(nullptr, WM_KEYUP, VK_ESCAPE, 1); // ends a viewer that starts all the same
+    const int code = runViewer();
+    hideEntryPointForTests(nullptr);
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(capturedMessageBoxes().size(), 1u);
+    const CapturedMessageBox& box = capturedMessageBoxes()[0];
+    EXPECT_EQ(box.caption, "ERROR");
+    EXPECT_EQ(box.type, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_FALSE(box.hadOwner);
+    EXPECT_EQ(box.text, "Vantorel cannot draw: OpenGL offers no compressed textures (GL_ARB_texture_compression, "
+                        "GL_EXT_texture_compression_s3tc, glCompressedTexImage2DARB)");
+    EXPECT_EQ(gRenderingContext, nullptr) << "the context is given back";
+    EXPECT_EQ(gDeviceContext, nullptr);
+}
+
+// Mesa leaves S3TC out of the extension string when told so before its first context, so the
+// viewer runs in a process of its own.
+TEST(ViewerStartDeathTest, WithoutS3tcInTheExtensionsTheViewerSaysSoAndEndsWithExitCodeOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_compression_s3tc", 1);
+            int code = 0;
+            {
+                TempFolder folder;
+                postTestMessage(nullptr, WM_KEYUP, VK_ESCAPE, 1); // ends a viewer that starts all the same
+                code = runViewer();
+            }
+            for (const CapturedMessageBox& box : capturedMessageBoxes())
+                std::fprintf(stderr, "%s\n", box.text.c_str());
+            std::exit(code);
+        },
+        ::testing::ExitedWithCode(1), "^Vantorel cannot draw: OpenGL offers no compressed textures");
+}
+
+TEST(ViewerStart, AWindowWithoutADeviceContextGetsNoContext)
+{
+    EXPECT_EQ(createSceneContext(nullptr), SceneStatus::NoDeviceContext);
+    EXPECT_EQ(gDeviceContext, nullptr);
+    EXPECT_EQ(gRenderingContext, nullptr);
 }
 
 } // namespace

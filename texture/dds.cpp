@@ -1,10 +1,8 @@
-// The DDS loader. Reads the magic, the header and the data block, checking each length against
+// The DDS reader. Reads the magic, the header and the data block, checking each length against
 // the file; sizes are computed in 64 bits, and no buffer is larger than the file can fill. Calls
-// no GL function (the upload is in texture/dds_upload.cpp), so tools can link it without GL.
+// no GL function (the upload is in texture/dds_upload.cpp) and shows no box (the viewer's boxes
+// are in texture/dds_message.cpp), so tools can link it without GL or a message-box backend.
 #include "texture/dds.h"
-
-#include "platform/files.h"
-#include "platform/message_box.h"
 
 #include <GL/gl.h>
 
@@ -24,14 +22,14 @@ constexpr std::int32_t kMostLevels = 32;
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
-void showError(const char* format, ...)
+std::string messageText(const char* format, ...)
 {
     char text[kMessageSize]; // a long path is cut to fit
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    plat::messageBox(nullptr, text, "ERROR", plat::MB_OK | plat::MB_ICONEXCLAMATION);
+    return text;
 }
 
 std::uint32_t readU32(const std::uint8_t* p)
@@ -41,12 +39,13 @@ std::uint32_t readU32(const std::uint8_t* p)
 
 } // namespace
 
-std::optional<DdsImage> loadDDSTextureFromMemory(const std::string& path, const std::uint8_t* data, std::size_t size)
+DdsRead readDdsTexture(const std::string& path, const std::uint8_t* data, std::size_t size)
 {
+    DdsRead read;
     // A file that ends inside the magic or the header is not a DDS file.
     if (size < kMagicAndHeaderSize || std::memcmp(data, "DDS ", 4) != 0) {
-        showError("The file \"%s\" doesn't appear to be a valid .dds file!", path.c_str());
-        return std::nullopt;
+        read.message = messageText("The file \"%s\" doesn't appear to be a valid .dds file!", path.c_str());
+        return read;
     }
     DdsImage image;
     std::uint64_t factor = 0;
@@ -61,15 +60,15 @@ std::optional<DdsImage> loadDDSTextureFromMemory(const std::string& path, const 
         image.format = kFormatDxt5;
         factor = 4;
     } else {
-        showError("The file \"%s\" doesn't appear to be compressed using DXT1, DXT3, or DXT5!", path.c_str());
-        return std::nullopt;
+        read.message = messageText("The file \"%s\" doesn't appear to be compressed using DXT1, DXT3, or DXT5!", path.c_str());
+        return read;
     }
     const std::uint32_t height = readU32(data + 12);
     const std::uint32_t width = readU32(data + 16);
     const std::uint64_t linearSize = readU32(data + 20);
     const std::uint32_t mipMapCount = readU32(data + 28);
     if (linearSize == 0)
-        showError("dwLinearSize is 0!");
+        read.message = "dwLinearSize is 0!"; // said, and the file is read on with no data
 
     // The header's claim, then only as much of it as the file holds.
     const std::uint64_t claimed = mipMapCount > 1 ? linearSize * factor : linearSize;
@@ -81,17 +80,19 @@ std::optional<DdsImage> loadDDSTextureFromMemory(const std::string& path, const 
     image.height = static_cast<std::int32_t>(height);
     image.numMipMaps = static_cast<std::int32_t>(mipMapCount);
     image.components = image.format == kFormatDxt1 ? 3 : 4;
-    return image;
+    read.image = std::move(image);
+    return read;
 }
 
-std::optional<DdsImage> loadDDSTextureFile(const std::string& path)
+DdsRead readDdsTextureFile(const std::string& path, const plat::FilePath& file)
 {
     std::vector<std::uint8_t> bytes;
-    if (plat::readWholeFile(plat::programPath(path), bytes) != plat::ReadStatus::Ok) {
-        showError("loadDDSTextureFile couldn't find, or failed to load \"%s\"", path.c_str());
-        return std::nullopt;
+    if (plat::readWholeFile(file, bytes) != plat::ReadStatus::Ok) {
+        DdsRead read;
+        read.message = messageText("loadDDSTextureFile couldn't find, or failed to load \"%s\"", path.c_str());
+        return read;
     }
-    return loadDDSTextureFromMemory(path, bytes.data(), bytes.size());
+    return readDdsTexture(path, bytes.data(), bytes.size());
 }
 
 std::vector<DdsLevel> planDdsUpload(const DdsImage& image)

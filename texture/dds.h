@@ -2,6 +2,8 @@
 // mip levels, and the upload of those levels as a compressed OpenGL texture.
 #pragma once
 
+#include "platform/files.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,10 +24,24 @@ inline constexpr std::int32_t kFormatDxt1 = 0x83F1;
 inline constexpr std::int32_t kFormatDxt3 = 0x83F2;
 inline constexpr std::int32_t kFormatDxt5 = 0x83F3;
 
-// Reads a DDS file held in memory; path is used only in the messages. Shows a message box and
-// returns nothing when the bytes are not a DXT-compressed DDS file.
-std::optional<DdsImage> loadDDSTextureFromMemory(const std::string& path, const std::uint8_t* data, std::size_t size);
-// Reads the DDS file at a program path; shows the cannot-load message when it cannot be read.
+// What reading a DDS file gave: the image (nothing when the file was refused) and the text of the
+// box the viewer shows for it: why the file was refused, or "dwLinearSize is 0!" for an image read
+// without data; empty when there is nothing to say. The text is cut to 255 characters.
+struct DdsRead {
+    std::optional<DdsImage> image;
+    std::string message;
+};
+
+// Reads a DDS file held in memory; path is used only in the message. Shows nothing.
+DdsRead readDdsTexture(const std::string& path, const std::uint8_t* data, std::size_t size);
+// Reads the DDS file at file; path names it in the message, the cannot-load one when the file
+// cannot be read. Shows nothing.
+DdsRead readDdsTextureFile(const std::string& path, const plat::FilePath& file);
+
+// Shows a reader's message as the viewer does: a modal box with no owner, caption "ERROR", the
+// warning icon and one OK button (texture/dds_message.cpp).
+void showDdsMessage(const std::string& message);
+// Reads the DDS file at a program path and shows the box for its message, if it has one.
 std::optional<DdsImage> loadDDSTextureFile(const std::string& path);
 
 // One level the upload sends: its size in pixels and where its blocks lie in pixels.
@@ -40,6 +56,11 @@ struct DdsLevel {
 // floor of 1, ending early at the first level whose bytes are not all inside pixels.
 std::vector<DdsLevel> planDdsUpload(const DdsImage& image);
 
-// Loads the file and gives the mesh a new texture holding the planned levels, left bound.
-// On failure the mesh keeps texture 0.
+// Gives the mesh a new texture holding the image's planned levels, left bound.
+void uploadDdsImage(const DdsImage& image, Mesh& mesh);
+// Reads the file at file and, when it gives an image, makes that the mesh's texture; returns the
+// reader's message ("" when it had none) and shows nothing. On a refusal the mesh keeps texture 0.
+std::string attachDdsTexture(const std::string& path, const plat::FilePath& file, Mesh& mesh);
+// The viewer's: loads the file at a program path, showing the box for its message, and gives the
+// mesh a new texture holding the planned levels, left bound. On failure the mesh keeps texture 0.
 void uploadDdsTexture(const std::string& path, Mesh& mesh);

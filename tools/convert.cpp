@@ -30,7 +30,11 @@ const char kUsage[] =
     "With --textured, FILE.obj names the material FILE of DIR/FILE.mtl, whose diffuse map is\n"
     "DIR/FILE.png: the top level of FILE_diffuse.dds (DXT1, DXT3 or DXT5). A texture that\n"
     "cannot be read is reported; the OBJ and an MTL without the map are written all the same.\n"
-    "The exit status is 1 if any file could not be converted, 2 for a usage error.\n";
+    "A damaged model (cut short, or with arrays or triangles that point past what it holds) is\n"
+    "converted as the viewer shows and exports it, with a warning on standard error.\n"
+    "The exit status is 0 when every file converted cleanly; 1 if any file could not be read or\n"
+    "written, or was damaged or had a bad texture (the warnings say which; all that could be\n"
+    "written was); 2 for a usage error.\n";
 
 // Textured mode: where the textures are read from; an empty folder means beside the models.
 struct TexturedMode {
@@ -38,30 +42,13 @@ struct TexturedMode {
     std::string textureFolder;
 };
 
-// The last path component of a command-line path.
-std::string baseName(const std::string& path)
+// Where the viewer would find the model's texture: in the Textures folder beside the model's
+// folder, or in the folder given with --textures.
+std::string texturePath(const std::string& input, const std::string& fileName, const TexturedMode& mode)
 {
-    std::size_t slash = plat::lastFolderSeparator(path); // on Windows a backslash too
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The folder part of a command-line path ("." for a bare file name).
-std::string folderName(const std::string& path)
-{
-    std::size_t slash = plat::lastFolderSeparator(path); // on Windows a backslash too
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Where the viewer would find the model's texture: "../Textures/NAME_diffuse.dds" from the
-// model's folder, or NAME_diffuse.dds in the folder given with --textures.
-std::string texturePath(const std::string& input, const std::string& name, const TexturedMode& mode)
-{
-    const std::string file = name + "_diffuse.dds";
     if (!mode.textureFolder.empty())
-        return mode.textureFolder + "/" + file;
-    return folderName(input) + "/../Textures/" + file;
+        return mode.textureFolder + "/" + textureFileName(fileName);
+    return texturePathBeside(input, plat::kNativeFolderSeparators);
 }
 
 // Reads, decodes and writes the texture as PNG; reports each problem and returns false on any.
@@ -84,9 +71,9 @@ bool convertTexture(const std::string& texture, const std::string& output)
             std::fprintf(stderr, "vantorel-convert: %s: bad texture: %s\n", texture.c_str(), problem.c_str());
         return false;
     }
-    plat::WriteStatus written = writePngFile(image, plat::nativePath(output));
-    if (written != plat::WriteStatus::Ok) {
-        std::fprintf(stderr, "vantorel-convert: %s: %s\n", output.c_str(), plat::describeWriteStatus(written));
+    std::string problem;
+    if (!writePngFile(image, PngKind::Texture, plat::nativePath(output), problem)) {
+        std::fprintf(stderr, "vantorel-convert: %s: %s\n", output.c_str(), problem.c_str());
         return false;
     }
     std::printf("%s: %ux%u, from %s\n", output.c_str(), image.width, image.height, texture.c_str());
@@ -118,21 +105,24 @@ bool convertOne(const std::string& input, const std::string& outputFolder, const
         return false;
     }
     Mesh mesh;
-    mesh.name = baseName(input);
-    M3ReadReport report = readM3GeometryFromMemory(mesh, bytes.data(), bytes.size());
+    mesh.name = plat::fileNameOf(input);
+    const M3ReadReport report = readM3GeometryFromMemory(mesh, bytes.data(), bytes.size());
+    bytes = {};
+    // A damaged model is converted as the viewer shows and exports it: what the reader could use.
+    bool ok = true;
     if (const char* problem = report.problem()) {
-        std::fprintf(stderr, "vantorel-convert: %s: damaged model: %s\n", input.c_str(), problem);
-        return false;
+        std::fprintf(stderr, "vantorel-convert: %s: warning: damaged model: %s (converted as the viewer shows it)\n",
+                     input.c_str(), problem);
+        ok = false;
     }
     const std::string name = nameWithoutSuffix(mesh.name);
     const std::string stem = outputFolder + "/" + name;
-    bool ok = true;
     ObjExtras extras;
     if (mode.on) {
         // The texture first, so that the material names the map only once the PNG is in place;
         // a bad texture costs the map, never the geometry.
-        const bool textured = convertTexture(texturePath(input, name, mode), stem + ".png");
-        ok = textured;
+        const bool textured = convertTexture(texturePath(input, mesh.name, mode), stem + ".png");
+        ok = textured && ok;
         const std::string material = materialText(name, textured);
         plat::WriteStatus written = plat::replaceFileContents(plat::nativePath(stem + ".mtl"), material.data(), material.size());
         if (written != plat::WriteStatus::Ok) {

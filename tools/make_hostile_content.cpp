@@ -1,7 +1,7 @@
 // vantorel-make-hostile OUTDIR: writes a Content folder of damaged models and textures and of
 // names that try to escape or confuse, for the viewer's hostile end-to-end test.
-#include "tests/dds_builder.h"
-#include "tests/m3_builder.h"
+#include "writers/dds_writer.h"
+#include "writers/m3_writer.h"
 
 #include <cerrno>
 #include <cmath>
@@ -313,8 +313,10 @@ void damagedTextures(Output& out)
         DdsFile file = sound;
         file.magic = magic;
         std::string name = "magic";
-        for (const char* c = magic; *c; ++c)
-            name += "_" + hex(static_cast<unsigned char>(*c));
+        for (const char* c = magic; *c; ++c) {
+            name += '_'; // appended apart: g++ 12 warns of "_" + hex(...) as an overlapping copy
+            name += hex(static_cast<unsigned char>(*c));
+        }
         pair(name, file.build());
     }
     for (const char* fourCC : {"DXT2", "DXT4", "DX10", "dxt1", "ATI2", "", "DXT"}) {

@@ -1,6 +1,6 @@
 // vantorel-make-samples: writes the sample Content folder (procedural M3 models and their DXT textures).
-#include "tests/dds_builder.h"
-#include "tests/m3_builder.h"
+#include "writers/dds_writer.h"
+#include "writers/m3_writer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,17 +1,16 @@
 // vantorel-thumb: PNG pictures of M3 models as the viewer's first frame shows them, drawn offscreen.
 #include "app/scene.h"
 #include "app/viewer_state.h"
+#include "export/png_writer.h"
 #include "model/catalogue.h"
 #include "model/mesh.h"
 #include "platform/files.h"
-#include "platform/message_box_capture.h"
 #include "platform/offscreen.h"
 #include "render/overlay.h"
 #include "render/renderer.h"
 #include "texture/dds.h"
 
 #include <GL/gl.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,7 +47,7 @@ const char kUsage[] =
     "                without a texture lit (not with --label or --zoom)\n"
     "  --thumbnail SIZE INPUT OUTPUT\n"
     "                for file managers: the framed picture of INPUT, SIZE x SIZE pixels,\n"
-    "                written to OUTPUT; no picture for a file that cannot be drawn\n"
+    "                written to OUTPUT; no picture for a damaged file or one that cannot be drawn\n"
     "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n"
     "\n"
@@ -58,8 +57,13 @@ const char kUsage[] =
     "The view is the viewer's 4:3 perspective at any size: a picture of another shape shows the\n"
     "same view stretched to fill it, and the label keeps its 18-pixel letters.\n"
     "Progress (done/total) is shown on standard error when it is a terminal.\n"
+    "A damaged model (cut short, or with arrays or triangles that point past what it holds) is\n"
+    "drawn as the viewer shows it, with a warning; --thumbnail makes no picture of it. A model\n"
+    "that cannot be framed (no triangle with finite corners) gives no picture with --fit.\n"
     "A thumbnail that takes longer than 30 seconds is given up (the process is ended).\n"
-    "The exit status is 1 if any picture could not be made, 2 for a usage error.\n";
+    "The exit status is 0 when every picture was made from a sound model; 1 if any picture could\n"
+    "not be made or a model was damaged (the messages say which; every picture that could be\n"
+    "made was); 2 for a usage error.\n";
 
 constexpr int kMostSide = 16384; // what the offscreen surface accepts
 
@@ -234,52 +238,6 @@ int parseOptions(int argc, char** argv, Options& options)
     return checkFramingOptions(options);
 }
 
-// The last path component of a command-line path.
-std::string baseName(const std::string& path)
-{
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Where the viewer finds the texture of a model in Content\models\: Content\Textures\ beside it.
-std::string texturePath(const std::string& input, const std::string& name)
-{
-    std::filesystem::path folder = std::filesystem::path(input).parent_path();
-    if (folder.empty())
-        folder = ".";
-    return (folder / ".." / "Textures" / (name + "_diffuse.dds")).lexically_normal().string();
-}
-
-// The drawing as a PNG file in memory; rgba holds width x height pixels, top row first. The
-// viewer's picture is opaque (cleared with alpha 1), so without withAlpha its alpha is dropped.
-bool encodePng(const std::vector<std::uint8_t>& rgba, int width, int height, bool withAlpha,
-               std::vector<std::uint8_t>& out)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    image.flags = PNG_IMAGE_FLAG_FAST; // a quicker zlib setting; thumbnails are mostly flat colour
-    std::vector<std::uint8_t> rgb;
-    if (!withAlpha) {
-        rgb.resize(static_cast<std::size_t>(width) * height * 3);
-        for (std::size_t p = 0, n = rgb.size() / 3; p < n; ++p) {
-            rgb[3 * p] = rgba[4 * p];
-            rgb[3 * p + 1] = rgba[4 * p + 1];
-            rgb[3 * p + 2] = rgba[4 * p + 2];
-        }
-    }
-    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-    out.resize(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, withAlpha ? rgba.data() : rgb.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    out.resize(size);
-    return true;
-}
-
 // ---- Framing and thumbnail mode: the view ----------------------------------------------------
 
 constexpr double kHalfFieldOfView = 22.5 * 3.14159265358979323846 / 180; // the viewer's 45 degrees
@@ -294,8 +252,9 @@ struct Framing {
     double nearPlane = 0, farPlane = 0;
 };
 
-// False when the model has no finite vertex in a triangle, or its size cannot be framed.
-bool frameModel(const Mesh& mesh, int width, int height, Framing& framing)
+// False when the model has no finite vertex in a triangle, or its size cannot be framed. Needs
+// no GL context, so that a model that cannot be framed is refused before one is made.
+bool frameModel(const Mesh& mesh, const ViewerState& state, int width, int height, Framing& framing)
 {
     double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (std::uint32_t i = 0; i < mesh.indexCount; ++i) {
@@ -309,16 +268,9 @@ bool frameModel(const Mesh& mesh, int width, int height, Framing& framing)
     if (low[0] > high[0])
         return false;
 
-    // The box as the view options turn it: the viewer's own view transform, read back.
-    GLint mode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    mesh.applyMeshView();
-    GLdouble m[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, m);
-    glPopMatrix();
-    glMatrixMode(static_cast<GLenum>(mode));
+    // The box as the view options turn it: the viewer's own view transform.
+    double m[16];
+    mesh.meshViewMatrix(state, m);
     auto toEye = [&m](const double p[3], double e[3]) {
         for (int r = 0; r < 3; ++r)
             e[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
@@ -364,7 +316,7 @@ bool frameModel(const Mesh& mesh, int width, int height, Framing& framing)
 // The framed view's GL state, for the frame drawn next: the projection of the picture's own
 // aspect with the shift, a transparent background, the light above, right of and in front of
 // the model, and the model's pixels opaque whatever its texture's alpha.
-void applyFraming(const Framing& framing, int width, int height)
+void applyFraming(const Framing& framing, int width, int height, ViewerState& state)
 {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glMatrixMode(GL_PROJECTION);
@@ -382,7 +334,7 @@ void applyFraming(const Framing& framing, int width, int height)
     glTranslated(-framing.shift[0], -framing.shift[1], -framing.shift[2]);
     glScaled(scale, scale, scale);
     glRotated(-35, 1, 0, 0);
-    gViewerState.lightAngle = static_cast<float>(3.14159265358979323846 / 3); // right and in front
+    state.lightAngle = static_cast<float>(3.14159265358979323846 / 3); // right and in front
 
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
@@ -409,15 +361,35 @@ void startThumbnailWatchdog()
 
 // ---- One picture -------------------------------------------------------------------------------
 
-// The boxes the texture loader showed for this model, as lines naming the model.
-void reportTextureProblems(const std::string& input, const Mesh& mesh)
-{
-    for (const plat::CapturedMessageBox& box : plat::capturedMessageBoxes())
-        report("%s: %s", input.c_str(), box.text.c_str());
-    if (!mesh.texture)
-        report("%s: drawn without a texture", input.c_str());
-    plat::capturedMessageBoxes().clear();
-}
+// The GL state and the texture of one picture: every model starts from the state set-up left, as
+// the viewer's first frame does, so the matrices, colour, enables and bindings a picture changes
+// are put back when it is done, and its texture is released, so a long folder holds one model's
+// mesh and texture at a time.
+struct PictureScope {
+    PictureScope()
+    {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix(); // the framing replaces the projection
+    }
+    ~PictureScope()
+    {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        glPopClientAttrib();
+        glPopAttrib();
+        glDeleteTextures(1, &texture);
+    }
+    GLuint texture = 0;
+};
+
+// What became of one model.
+enum class Outcome { Made, MadeFromDamagedModel, NotMade };
 
 // The picture's path: DIR/NAME.png, or the path thumbnail mode was given.
 std::string outputPath(const Options& options, const std::string& name)
@@ -425,104 +397,115 @@ std::string outputPath(const Options& options, const std::string& name)
     return options.thumbnailOutput.empty() ? options.outputFolder + "/" + name + ".png" : options.thumbnailOutput;
 }
 
-// Reads, draws and writes one model; false (with the reason reported) when no picture was made.
-bool thumbnailOne(const std::string& input, const Options& options, plat::HWND window,
-                  std::set<std::string>& outputs)
+// One model read and checked, ready to be drawn.
+struct Model {
+    std::string input, output, texture; // as given, the picture's path, the texture's path
+    Mesh mesh;                          // geometry only, until it is drawn
+    ViewerState state;
+    Framing framing; // with --fit
+    bool damaged = false;
+};
+
+// Reads one model and checks what needs no GL context: the file, the names, the damage, the
+// framing. False (with the reason reported) when it gives no picture.
+bool readModel(const std::string& input, const Options& options, std::set<std::string>& outputs, Model& model)
 {
-    std::vector<std::uint8_t> bytes;
-    plat::ReadStatus read = plat::readWholeFile(plat::nativePath(input), bytes);
-    if (read != plat::ReadStatus::Ok) {
-        report("%s: %s", input.c_str(), plat::describeReadStatus(read));
+    const std::string fileName = plat::fileNameOf(input);
+    const std::string name = nameWithoutSuffix(fileName);
+    model.input = input;
+    model.output = outputPath(options, name);
+    model.texture = texturePathBeside(input, plat::kNativeFolderSeparators);
+    const MeshLoadReport load = readMeshFrom(model.mesh, fileName, plat::nativePath(input));
+    if (load.modelRead != plat::ReadStatus::Ok) {
+        report("%s: %s", input.c_str(), plat::describeReadStatus(load.modelRead));
         return false;
     }
-    const std::string fileName = baseName(input);
-    const std::string name = nameWithoutSuffix(fileName);
     if (name.empty()) {
         report("%s: the name is too short to drop a three-character suffix from", input.c_str());
         return false;
     }
-    const std::string output = outputPath(options, name);
-    if (!outputs.insert(output).second) {
-        report("%s: %s was already written for an earlier file", input.c_str(), output.c_str());
+    if (!outputs.insert(model.output).second) {
+        report("%s: %s was already written for an earlier file", input.c_str(), model.output.c_str());
         return false;
     }
-
-    // The list holds this one mesh while it is drawn, as the viewer's list holds its meshes.
-    gMeshList.clear();
-    Mesh& mesh = gMeshList.emplace_back();
-    mesh.name = fileName;
-    M3ReadReport readReport = readM3GeometryFromMemory(mesh, bytes.data(), bytes.size());
-    bytes = {};
-    if (const char* problem = readReport.problem()) {
+    const char* problem = load.geometry.problem();
+    if (problem && !options.thumbnailOutput.empty()) {
+        // A file manager shows a thumbnail as the file's own picture: none for a damaged file.
         report("%s: damaged model: %s", input.c_str(), problem);
-        gMeshList.clear();
         return false;
     }
-    gViewerState = ViewerState{};
-    gViewerState.yaw = options.yaw;
-    gViewerState.pitch = options.pitch;
-    gViewerState.zoom = options.zoom;
-    gViewerState.lightOn = options.light;
-    gViewerState.normalsOn = options.normals;
-    Framing framing;
-    if (options.fit && !frameModel(mesh, options.width, options.height, framing)) {
+
+    // The viewer's state at start-up, with the drags, wheel notches and keys the options stand for.
+    model.state.yaw = options.yaw;
+    model.state.pitch = options.pitch;
+    model.state.zoom = options.zoom;
+    model.state.lightOn = options.light;
+    model.state.normalsOn = options.normals;
+    if (options.fit && !frameModel(model.mesh, model.state, options.width, options.height, model.framing)) {
         report("%s: cannot be framed: no triangle with finite corners, or too large", input.c_str());
-        gMeshList.clear();
         return false;
     }
-
-    // Every model starts from the state set-up left, as the viewer's first frame does: the
-    // previous picture's matrices, colour, enables and bindings are put back afterwards.
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-
-    const std::string texture = texturePath(input, name);
-    plat::capturedMessageBoxes().clear();
-    if (texture.find('\\') != std::string::npos)
-        report("%s: the texture's path %s holds a backslash, which the loader reads as a folder separator",
-               input.c_str(), texture.c_str());
-    else
-        uploadDdsTexture(texture, mesh);
-    reportTextureProblems(input, mesh);
-
-    if (options.fit) {
-        applyFraming(framing, options.width, options.height);
-        gViewerState.lightOn = options.light || !mesh.texture; // lit, an untextured model shows its shape
-    }
-    drawFrame(options.label ? FrameOverlay::NameOnly : FrameOverlay::None);
-    const std::vector<std::uint8_t> pixels = plat::readOffscreenPixels(window);
-
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopClientAttrib();
-    glPopAttrib();
-    // Released now, so a long folder holds one model's mesh and texture at a time.
-    const GLuint textureName = mesh.texture;
-    glDeleteTextures(1, &textureName);
-    gMeshList.clear();
-
-    if (!options.thumbnailOutput.empty() && !anythingDrawn(pixels)) {
-        report("%s: nothing of the model shows in the picture", input.c_str());
-        return false;
-    }
-    std::vector<std::uint8_t> png;
-    if (pixels.size() != static_cast<std::size_t>(options.width) * options.height * 4 ||
-        !encodePng(pixels, options.width, options.height, options.fit, png)) {
-        report("%s: the picture could not be encoded as PNG", input.c_str());
-        return false;
-    }
-    plat::WriteStatus written = plat::replaceFileContents(plat::nativePath(output), png.data(), png.size());
-    if (written != plat::WriteStatus::Ok) {
-        report("%s: %s", output.c_str(), plat::describeWriteStatus(written));
-        return false;
+    if (problem) {
+        report("%s: warning: damaged model: %s (drawn as the viewer shows it)", input.c_str(), problem);
+        model.damaged = true;
     }
     return true;
+}
+
+// The offscreen surface and the viewer's context and state on it, made for the first model that
+// can be drawn. False (with the reason reported, and nothing kept) when there is no context.
+bool startDrawing(const Options& options, plat::HWND& window)
+{
+    window = plat::createOffscreenWindow(options.width, options.height);
+    if (window)
+        createSceneContext(window);
+    if (!gRenderingContext) {
+        report("no OpenGL context for a %d x %d picture", options.width, options.height);
+        releaseGlContext(window);
+        plat::destroyOffscreenWindow(window);
+        window = nullptr;
+        return false;
+    }
+    setUpSceneState();
+    if (options.label)
+        buildOverlayFont(gDeviceContext);
+    return true;
+}
+
+// Attaches the model's texture, draws and writes the picture, reporting what went wrong.
+Outcome drawModel(Model& model, const Options& options, plat::HWND window)
+{
+    const char* input = model.input.c_str();
+    std::vector<std::uint8_t> pixels;
+    {
+        PictureScope picture;
+        const std::string textureMessage = attachDdsTexture(model.texture, plat::nativePath(model.texture), model.mesh);
+        picture.texture = model.mesh.texture;
+        if (!textureMessage.empty())
+            report("%s: %s", input, textureMessage.c_str());
+        if (!model.mesh.texture)
+            report("%s: drawn without a texture", input);
+        if (options.fit) {
+            applyFraming(model.framing, options.width, options.height, model.state);
+            model.state.lightOn = options.light || !model.mesh.texture; // lit, an untextured model shows its shape
+        }
+        drawFrame(model.state, {&model.mesh, 1}, options.label ? FrameOverlay::NameOnly : FrameOverlay::None);
+        pixels = plat::readOffscreenPixels(window);
+    }
+
+    if (!options.thumbnailOutput.empty() && !anythingDrawn(pixels)) {
+        report("%s: nothing of the model shows in the picture", input);
+        return Outcome::NotMade;
+    }
+    const RgbaImage drawing{static_cast<std::uint32_t>(options.width), static_cast<std::uint32_t>(options.height),
+                            std::move(pixels)};
+    std::string problem;
+    if (!writePngFile(drawing, options.fit ? PngKind::PictureWithAlpha : PngKind::Picture,
+                      plat::nativePath(model.output), problem)) {
+        report("%s: %s", model.output.c_str(), problem.c_str());
+        return Outcome::NotMade;
+    }
+    return model.damaged ? Outcome::MadeFromDamagedModel : Outcome::Made;
 }
 
 } // namespace
@@ -541,36 +524,36 @@ int main(int argc, char** argv)
         report("%s: the folder cannot be made: %s", options.outputFolder.c_str(), error.message().c_str());
         return 1;
     }
-    plat::HWND window = plat::createOffscreenWindow(options.width, options.height);
-    if (window)
-        createSceneContext(window);
-    if (!gRenderingContext) {
-        report("no OpenGL context for a %d x %d picture", options.width, options.height);
-        releaseGlContext(window);
-        plat::destroyOffscreenWindow(window);
-        return 1;
-    }
-    setUpSceneState();
-    if (options.label)
-        buildOverlayFont(gDeviceContext);
 
     gShowProgress = !options.verbose && ::isatty(STDERR_FILENO);
     const std::size_t total = options.inputs.size();
     std::set<std::string> outputs;
-    bool allMade = true;
+    plat::HWND window = nullptr; // made for the first model that passes its checks
+    bool allSound = true;
     for (std::size_t i = 0; i < total; ++i) {
-        const bool made = thumbnailOne(options.inputs[i], options, window, outputs);
-        allMade = made && allMade;
+        Outcome outcome = Outcome::NotMade;
+        {
+            Model model;
+            if (readModel(options.inputs[i], options, outputs, model)) {
+                if (!window && !startDrawing(options, window))
+                    return 1;
+                outcome = drawModel(model, options, window);
+            }
+        }
+        const bool made = outcome != Outcome::NotMade;
+        allSound = outcome == Outcome::Made && allSound;
         if (options.verbose && made)
             std::fprintf(stderr, "%zu/%zu %s -> %s\n", i + 1, total, options.inputs[i].c_str(),
-                         outputPath(options, nameWithoutSuffix(baseName(options.inputs[i]))).c_str());
+                         outputPath(options, nameWithoutSuffix(plat::fileNameOf(options.inputs[i]))).c_str());
         if (gShowProgress)
             std::fprintf(stderr, "\r%zu/%zu", i + 1, total);
     }
     if (gShowProgress)
         std::fputc('\n', stderr);
 
-    releaseGlContext(window);
-    plat::destroyOffscreenWindow(window);
-    return allMade ? 0 : 1;
+    if (window) {
+        releaseGlContext(window);
+        plat::destroyOffscreenWindow(window);
+    }
+    return allSound ? 0 : 1;
 }

@@ -76,14 +76,14 @@ code=0
 find "$work/hostile/Content/models" -mindepth 1 -maxdepth 1 -type f -print0 |
     xargs -0 "${memcheck[@]}" --log-file="$work/convert-hostile.%p.log" "$converter" -o "$work/hostile-obj" \
         >/dev/null 2>"$work/convert-hostile.err" || code=$?
-# The converter refuses damaged models with exit code 1 (xargs reports 123); memcheck's verdict is 97.
+# The converter warns of damaged models and exits with 1 (xargs reports 123); memcheck's verdict is 97.
 for log in "$work"/convert-hostile.*.log; do
     check_log "$log" "the converter on the hostile models"
 done
 [ "$code" -eq 0 ] || [ "$code" -eq 123 ] || fail "the converter run over the hostile models ended with exit code $code"
-refused=$(grep -c 'damaged model' "$work/convert-hostile.err" || true)
-[ "$refused" -ge 100 ] || fail "the converter refused only $refused of the hostile models"
-pass "converter on $count hostile models ($refused refused as damaged): no memcheck errors"
+damaged=$(grep -c 'warning: damaged model' "$work/convert-hostile.err" || true)
+[ "$damaged" -ge 100 ] || fail "the converter found only $damaged of the hostile models damaged"
+pass "converter on $count hostile models ($damaged converted with a damage warning): no memcheck errors"
 
 # ---- The viewer ---------------------------------------------------------------------------
 

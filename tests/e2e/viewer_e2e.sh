@@ -143,10 +143,9 @@ shot_changed() { # shot, ref, what, [settle]
 
 # The server takes the faked events in order, so no waits are needed between them (a synced
 # move to where the pointer already is would wait for a motion that never comes).
-# A press within the double-click time (500 ms) of the last one, near it, is a double click,
-# which starts no drag; so each drag waits that long first.
+# A press within the double-click time of the last one and within 2 pixels of it would be a double
+# click, which starts no drag; every drag below starts far from where the one before it started.
 drag() { # from x, from y, to x, to y: a left-button drag inside the window
-    sleep 0.6
     xdotool mousemove "$1" "$2" mousedown 1 mousemove "$3" "$4" mouseup 1
 }
 

@@ -1,0 +1,35 @@
+// The names a model's file gives: where its texture is, for the viewer's own paths and for the
+// paths the tools are given.
+#include "model/mesh.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ModelPaths, TheTextureIsInTheTexturesFolderBesideTheModelsFolder)
+{
+    struct Case {
+        const char* model;
+        const char* separators;
+        const char* texture;
+    };
+    const Case cases[] = {
+        {"Content\\models\\rock.m3", "\\", "Content\\Textures\\rock_diffuse.dds"},
+        {"Content\\models\\.m3", "\\", "Content\\Textures\\_diffuse.dds"},
+        {"Content\\models\\ROCK.M3", "\\", "Content\\Textures\\ROCK_diffuse.dds"},
+        {"Content/models/rock.m3", "/", "Content/Textures/rock_diffuse.dds"},
+        {"rock.m3", "/", "../Textures/rock_diffuse.dds"},
+        {"./rock.m3", "/", "../Textures/rock_diffuse.dds"},
+        {"../rock.m3", "/", "../../Textures/rock_diffuse.dds"},
+        {"a/../rock.m3", "/", "../Textures/rock_diffuse.dds"},
+        {"a//b/./rock.m3", "/", "a/Textures/rock_diffuse.dds"},
+        {"/srv/models/rock.m3", "/", "/srv/Textures/rock_diffuse.dds"},
+        {"/rock.m3", "/", "/Textures/rock_diffuse.dds"},
+        {"odd\\name/models/x.m3", "/", "odd\\name/Textures/x_diffuse.dds"},
+        {"C:\\art/models\\x.m3", "\\/", "C:\\art\\Textures\\x_diffuse.dds"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(texturePathBeside(c.model, c.separators), c.texture) << c.model;
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// What every window backend does the same way, as Win32 does it; built once per backend (the
+// null one headless, the SDL one on a display of its own, the Win32 one under wine): class names
+// without regard to case, a class that stays while a window of it lives, a window its procedure
+// refuses, closing, and the quit message that waits until the queue is empty.
+#include "platform/win_constants.h"
+#include "platform/window.h"
+#include "tests/window_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace plat;
+
+// The class, window and close messages the procedures saw, in order.
+std::vector<UINT> seen;
+
+void note(UINT message)
+{
+    if (message == WM_CREATE || message == WM_CLOSE || message == WM_DESTROY)
+        seen.push_back(message);
+}
+
+LRESULT acceptingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    note(message);
+    return defWindowProc(window, message, wParam, lParam);
+}
+
+// Whether a refused window still gets WM_DESTROY is not the same everywhere (wine sends none), so
+// only its WM_CREATE is noted.
+LRESULT refusingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CREATE) {
+        note(message);
+        return -1;
+    }
+    return defWindowProc(window, message, wParam, lParam);
+}
+
+bool registerNamed(const char* name, WNDPROC proc)
+{
+    WindowClass windowClass;
+    windowClass.style = CS_OWNDC | CS_DBLCLKS;
+    windowClass.lpfnWndProc = proc;
+    windowClass.hInstance = getModuleHandle();
+    windowClass.lpszClassName = name;
+    return registerClassEx(windowClass);
+}
+
+HWND createOf(const char* className)
+{
+    return createWindowEx(0, className, "Vantorel test", WS_CAPTION | WS_SYSMENU, 0, 0, 64, 48, nullptr, nullptr,
+                          getModuleHandle(), nullptr);
+}
+
+TEST(WindowBackend, ClassesAndWindowsAsWin32HasThem)
+{
+    enum Kind { Register, RegisterRefusing, Unregister, Create, Destroy, CloseByDefault };
+    struct Step {
+        Kind kind;
+        const char* name; // the class (Destroy and CloseByDefault act on the window made last)
+        bool result;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<UINT> messages;
+    };
+    const Case cases[] = {
+        {"a class is found whatever the case of its name",
+         {{Register, "Vantorel", true}, {Register, "VANTOREL", false}, {Create, "vantorel", true},
+          {Destroy, nullptr, true}, {Unregister, "vANTOREL", true}, {Unregister, "Vantorel", false}},
+         {WM_CREATE, WM_DESTROY}},
+        {"a class stays while a window of it lives",
+         {{Register, "Kept", true}, {Create, "Kept", true}, {Unregister, "Kept", false}, {Destroy, nullptr, true},
+          {Destroy, nullptr, false}, {Unregister, "KEPT", true}},
+         {WM_CREATE, WM_DESTROY}},
+        {"-1 from WM_CREATE refuses the window",
+         {{RegisterRefusing, "Refusing", true}, {Create, "Refusing", false}, {Unregister, "Refusing", true}},
+         {WM_CREATE}},
+        {"closing through the default procedure destroys the window",
+         {{Register, "Closing", true}, {Create, "Closing", true}, {CloseByDefault, nullptr, true},
+          {Destroy, nullptr, false}, {Unregister, "Closing", true}},
+         {WM_CREATE, WM_DESTROY}},
+        {"an unknown class",
+         {{Create, "Unknown", false}, {Unregister, "Unknown", false}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        std::vector<std::string> registered;
+        HWND last = nullptr;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            bool result = false;
+            switch (step.kind) {
+            case Register:
+            case RegisterRefusing:
+                result = registerNamed(step.name, step.kind == Register ? acceptingProc : refusingProc);
+                if (result)
+                    registered.push_back(step.name);
+                break;
+            case Unregister:
+                result = unregisterClass(step.name, getModuleHandle());
+                break;
+            case Create:
+                last = createOf(step.name);
+                result = last != nullptr;
+                break;
+            case Destroy:
+                result = destroyWindow(last);
+                break;
+            case CloseByDefault:
+                defWindowProc(last, WM_CLOSE, 0, 0);
+                result = true;
+                break;
+            }
+            EXPECT_EQ(result, step.result) << c.what << ", step " << i + 1;
+        }
+        EXPECT_EQ(seen, c.messages) << c.what;
+        destroyWindow(last); // whatever a failed case left behind
+        for (const std::string& name : registered)
+            unregisterClass(name.c_str(), getModuleHandle());
+    }
+}
+
+TEST(WindowBackend, TheQuitMessageWaitsUntilTheQueueIsEmpty)
+{
+    seen.clear();
+    ASSERT_TRUE(registerNamed("Vantorel", acceptingProc));
+    HWND window = createOf("Vantorel");
+    ASSERT_NE(window, nullptr);
+    requestClose(window);
+    postQuitMessage(4);
+
+    Msg message;
+    ASSERT_TRUE(peekMessage(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_CLOSE) << "the close request comes before the quit posted after it";
+    EXPECT_EQ(message.hwnd, window);
+    dispatchMessage(&message); // the default procedure destroys the window
+    ASSERT_TRUE(peekMessage(&message, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(message.message, WM_QUIT);
+    ASSERT_TRUE(peekMessage(&message, nullptr, 0, 0, PM_REMOVE)) << "a peek without removal keeps it";
+    EXPECT_EQ(message.message, WM_QUIT);
+    EXPECT_EQ(message.wParam, 4u);
+    EXPECT_EQ(message.hwnd, nullptr);
+    EXPECT_FALSE(peekMessage(&message, nullptr, 0, 0, PM_REMOVE)) << "the quit message comes once";
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_CREATE, WM_CLOSE, WM_DESTROY}));
+    EXPECT_TRUE(unregisterClass("Vantorel", getModuleHandle()));
+}
+
+} // namespace
