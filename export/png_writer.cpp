@@ -53,7 +53,8 @@ bool runPngWriter(png_structp png, png_infop info, const RgbaImage& image, PngKi
         png_set_compression_level(png, 1);
         png_set_compression_strategy(png, Z_RLE);
     }
-    png_set_IHDR(png, info, image.width, image.height, 8, texture ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+    const bool opaque = kind == PngKind::Picture;
+    png_set_IHDR(png, info, image.width, image.height, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     if (!texture)
         png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
@@ -61,7 +62,8 @@ bool runPngWriter(png_structp png, png_infop info, const RgbaImage& image, PngKi
     if (!texture) {
         // libpng's simplified writer with its "fast" flag, which sets these once the header is
         // written: before it, writing the header would choose every filter.
-        png_set_filler(png, 0, PNG_FILLER_AFTER); // each pixel's fourth byte is left out
+        if (opaque)
+            png_set_filler(png, 0, PNG_FILLER_AFTER); // each pixel's fourth byte is left out
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_NO_FILTERS);
         png_set_compression_level(png, 3);
     }

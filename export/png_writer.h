@@ -1,4 +1,4 @@
-// PNG files with libpng: the converter's textures and the thumbnailer's pictures.
+// PNG files with libpng: the converter's textures and the thumbnailer's pictures, opaque or framed.
 #pragma once
 
 #include "platform/files.h"
@@ -23,6 +23,8 @@ enum class PngKind {
     // RGB (the drawing is opaque, so its alpha bytes are dropped), marked sRGB, unfiltered at
     // zlib level 3: libpng's own fast setting, as thumbnails are mostly flat colour.
     Picture,
+    // As Picture, with the alpha kept: a framed thumbnail's transparent background.
+    PictureWithAlpha,
 };
 
 // The PNG file of the image in out (8 bits a channel, no interlace). False when libpng refuses

@@ -23,17 +23,21 @@ void scanModelFolder(MeshList& meshes)
     plat::findClose(search);
 }
 
-MeshLoadReport loadMeshFrom(Mesh& mesh, const std::string& fileName, const plat::FilePath& modelFile,
-                            const std::string& texturePath, const plat::FilePath& textureFile)
+MeshLoadReport readMeshFrom(Mesh& mesh, const std::string& fileName, const plat::FilePath& modelFile)
 {
     MeshLoadReport report;
     mesh.name = fileName;
-    {
-        std::vector<std::uint8_t> bytes; // released before the texture is read
-        report.modelRead = plat::readWholeFile(modelFile, bytes);
-        if (report.modelRead == plat::ReadStatus::Ok)
-            report.geometry = readM3GeometryFromMemory(mesh, bytes.data(), bytes.size());
-    }
+    std::vector<std::uint8_t> bytes; // released before the texture is read
+    report.modelRead = plat::readWholeFile(modelFile, bytes);
+    if (report.modelRead == plat::ReadStatus::Ok)
+        report.geometry = readM3GeometryFromMemory(mesh, bytes.data(), bytes.size());
+    return report;
+}
+
+MeshLoadReport loadMeshFrom(Mesh& mesh, const std::string& fileName, const plat::FilePath& modelFile,
+                            const std::string& texturePath, const plat::FilePath& textureFile)
+{
+    MeshLoadReport report = readMeshFrom(mesh, fileName, modelFile);
     report.textureMessage = attachDdsTexture(texturePath, textureFile, mesh);
     return report;
 }

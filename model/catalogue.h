@@ -29,3 +29,7 @@ struct MeshLoadReport {
 // current GL context.
 MeshLoadReport loadMeshFrom(Mesh& mesh, const std::string& fileName, const plat::FilePath& modelFile,
                             const std::string& texturePath, const plat::FilePath& textureFile);
+// loadMeshFrom's first half, which needs no GL context: names the mesh and reads its geometry,
+// leaving textureMessage empty. A caller that checks the model before it makes a context attaches
+// the texture afterwards with attachDdsTexture, as loadMeshFrom does.
+MeshLoadReport readMeshFrom(Mesh& mesh, const std::string& fileName, const plat::FilePath& modelFile);

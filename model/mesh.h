@@ -41,6 +41,9 @@ struct Mesh {
     void loadMesh(const std::string& path, const std::string& fileName);
     // Loads the model-view matrix for showing this mesh under the state's view (render/mesh_view.cpp).
     void applyMeshView(const ViewerState& state) const;
+    // The matrix applyMeshView loads, column by column as glGetDoublev gives it, worked out
+    // without OpenGL: for framing a model before there is a context (render/mesh_view.cpp).
+    void meshViewMatrix(const ViewerState& state, double matrix[16]) const;
     // Draws the mesh with its texture, then optionally its normals (render/mesh_view.cpp).
     void drawMesh(bool showNormals) const;
     // Writes "Content\Export\<name less its last three characters>.obj" (export/obj_writer.cpp).

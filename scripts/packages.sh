@@ -8,6 +8,11 @@ VANTOREL_PACKAGES_DISPLAY="xvfb xauth xfonts-base xdotool x11-utils imagemagick 
 # The sanitizer runtime for clang comes from sanitizer_runtime_package, once clang is installed.
 # Blender's glTF importer needs numpy.
 VANTOREL_PACKAGES_TEST="valgrind libnvtt-bin assimp-utils blender python3-numpy f3d"
+# The Debian package (scripts/package), and the checks of the installed package: lintian, man,
+# xdg-mime (through gio and File::MimeInfo) and GNOME's thumbnail factory with its sandbox.
+VANTOREL_PACKAGES_PACKAGE="dpkg-dev"
+VANTOREL_PACKAGES_DESKTOP="lintian man-db xdg-utils libglib2.0-bin libfile-mimeinfo-perl shared-mime-info
+gir1.2-gnomedesktop-4.0 python3-gi bubblewrap"
 # The Windows build: the mingw-w64 cross compiler, wine to run its programs, zip for the package
 # (the tests under wine also need the DISPLAY list).
 VANTOREL_PACKAGES_WINDOWS="g++-mingw-w64-x86-64 googletest wine wine64 zip"

@@ -43,24 +43,33 @@ ReadBack readBack(const std::vector<std::uint8_t>& file)
     return out;
 }
 
-TEST(PngWriter, TexturesKeepTheirAlphaAndPicturesAreOpaqueSrgb)
+TEST(PngWriter, TexturesAndFramedPicturesKeepTheirAlphaAndPicturesAreOpaqueSrgb)
 {
     const RgbaImage image = gradient(37, 5);
-    for (PngKind kind : {PngKind::Texture, PngKind::Picture}) {
-        const bool texture = kind == PngKind::Texture;
-        SCOPED_TRACE(texture ? "texture" : "picture");
+    struct Case {
+        const char* what;
+        PngKind kind;
+        bool alpha, srgb;
+    };
+    const Case cases[] = {
+        {"texture", PngKind::Texture, true, false},
+        {"picture", PngKind::Picture, false, true},
+        {"picture with alpha", PngKind::PictureWithAlpha, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::vector<std::uint8_t> file;
         std::string error = "earlier";
-        ASSERT_TRUE(encodePng(image, kind, file, error));
+        ASSERT_TRUE(encodePng(image, c.kind, file, error));
         EXPECT_EQ(error, "");
         const ReadBack back = readBack(file);
         ASSERT_TRUE(back.read);
-        EXPECT_EQ(back.hasAlpha, texture);
-        EXPECT_EQ(back.markedSrgb, !texture);
+        EXPECT_EQ(back.hasAlpha, c.alpha);
+        EXPECT_EQ(back.markedSrgb, c.srgb);
         ASSERT_EQ(back.image.width, 37u);
         ASSERT_EQ(back.image.height, 5u);
         RgbaImage expected = image;
-        if (!texture)
+        if (!c.alpha)
             for (std::size_t i = 3; i < expected.pixels.size(); i += 4)
                 expected.pixels[i] = 255; // the alpha bytes were left out
         EXPECT_EQ(back.image.pixels, expected.pixels);

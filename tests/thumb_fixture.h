@@ -78,11 +78,14 @@ inline void quadrantCentre(const WallOnScreen& wall, int q, int& x, int& y)
     y = static_cast<int>((q / 2 ? wall.middleY + wall.bottom : wall.top + wall.middleY) / 2);
 }
 
-// A picture read back as 8-bit RGB, top row first.
+// A picture read back as 8-bit RGB and alpha (255 where the file has none), top row first.
 struct Picture {
     int width = 0;
     int height = 0;
+    bool hasAlpha = false; // the file has an alpha channel
     std::vector<std::uint8_t> rgb;
+    std::vector<std::uint8_t> alpha;
+    int alphaAt(int x, int y) const { return alpha[static_cast<std::size_t>(y) * width + x]; }
     Rgb at(int x, int y) const
     {
         const std::uint8_t* p = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
@@ -106,13 +109,22 @@ inline bool readPng(const std::string& path, Picture& out)
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str()))
         return false;
-    image.format = PNG_FORMAT_RGB;
+    out.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = PNG_FORMAT_RGBA;
     out.width = static_cast<int>(image.width);
     out.height = static_cast<int>(image.height);
-    out.rgb.assign(PNG_IMAGE_SIZE(image), 0);
-    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
         png_image_free(&image);
         return false;
+    }
+    out.rgb.resize(rgba.size() / 4 * 3);
+    out.alpha.resize(rgba.size() / 4);
+    for (std::size_t p = 0; p < out.alpha.size(); ++p) {
+        out.rgb[3 * p] = rgba[4 * p];
+        out.rgb[3 * p + 1] = rgba[4 * p + 1];
+        out.rgb[3 * p + 2] = rgba[4 * p + 2];
+        out.alpha[p] = rgba[4 * p + 3];
     }
     return true;
 }

@@ -1,11 +1,15 @@
 // vantorel-thumb run as a user runs it, without a display: its options, its messages, and the
-// pictures it writes (size, orientation, texture, label, view options, independence of order).
+// pictures it writes (size, orientation, texture, label, view options, independence of order),
+// and its framing and thumbnail modes (placement, transparency, light, files it cannot draw).
 #include "tests/thumb_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -93,6 +97,7 @@ TEST_F(ThumbTool, DefaultsGiveTheViewersFirstFrameAt800x600WithoutText)
     const Picture shown = picture("wall.png");
     ASSERT_EQ(shown.width, 800);
     ASSERT_EQ(shown.height, 600);
+    EXPECT_FALSE(shown.hasAlpha) << "the viewer's picture is opaque";
     // Row 0 is the top: the texture's top-left quadrant is in the picture's top left.
     const WallOnScreen wall = wallOnScreen();
     EXPECT_EQ(quadrantColours(shown, wall), kTextureOrder);
@@ -323,6 +328,227 @@ TEST_F(ThumbTool, ProgressIsACountInPlaceOnATerminalOrALinePerFileWhenVerbose)
     EXPECT_EQ(verbose.status, 0);
     EXPECT_EQ(verbose.err, "1/2 Content/models/a.m3 -> v/a.png\n2/2 Content/models/b.m3 -> v/b.png\n");
     EXPECT_EQ(runThumb({"-o", "quiet", "Content/models/a.m3"}).err, "") << "nothing when standard error is a file";
+}
+
+// ---- Framing and thumbnail mode ------------------------------------------------------------------
+
+// Where the drawn (not transparent) pixels lie: their bounding rectangle, [left, right) x [top, bottom).
+struct DrawnArea {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    double width() const { return right - left; }
+    double height() const { return bottom - top; }
+    double middleX() const { return (left + right) / 2.0; }
+    double middleY() const { return (top + bottom) / 2.0; }
+};
+DrawnArea drawnArea(const Picture& shown)
+{
+    DrawnArea area{shown.width, shown.height, 0, 0};
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x)
+            if (shown.alphaAt(x, y) != 0) {
+                area.left = std::min(area.left, x), area.right = std::max(area.right, x + 1);
+                area.top = std::min(area.top, y), area.bottom = std::max(area.bottom, y + 1);
+            }
+    return area;
+}
+
+// The framed wall: centred, its box fitted (the limiting side spans 92% of the picture), its
+// 4:3 shape kept whatever the picture's, the background transparent and the wall opaque.
+void expectFramedWall(const Picture& shown, const std::string& what)
+{
+    const DrawnArea area = drawnArea(shown);
+    ASSERT_GT(area.width(), 0) << what << ": nothing drawn";
+    EXPECT_TRUE(shown.hasAlpha) << what;
+    EXPECT_NEAR(area.middleX(), shown.width / 2.0, 1.5) << what;
+    EXPECT_NEAR(area.middleY(), shown.height / 2.0, 1.5) << what;
+    EXPECT_NEAR(std::max(area.width() / shown.width, area.height() / shown.height), 0.92, 2.5 / std::min(shown.width, shown.height)) << what;
+    EXPECT_NEAR(area.width() / area.height(), 4.0 / 3.0, 0.03) << what;
+    for (int x : {0, shown.width - 1})
+        for (int y : {0, shown.height - 1})
+            EXPECT_EQ(shown.alphaAt(x, y), 0) << what << ": corner " << x << "," << y;
+    EXPECT_EQ(shown.alphaAt(static_cast<int>(area.middleX()), static_cast<int>(area.middleY())), 255) << what;
+}
+
+// The colours at the middles of the quadrants of the drawn area.
+std::vector<Rgb> framedQuadrantColours(const Picture& shown)
+{
+    const DrawnArea area = drawnArea(shown);
+    std::vector<Rgb> colours;
+    for (int q = 0; q < 4; ++q)
+        colours.push_back(shown.at(static_cast<int>(area.left + area.width() * (q % 2 ? 0.75 : 0.25)),
+                                   static_cast<int>(area.top + area.height() * (q / 2 ? 0.75 : 0.25))));
+    return colours;
+}
+
+std::vector<std::string> filesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ThumbTool, ThumbnailModeWritesOneFramedPictureOfTheAskedSize)
+{
+    writeQuadrantWall(".", "wall");
+    for (int size : {128, 256, 512, 1024}) {
+        const std::string what = "size " + std::to_string(size);
+        fs::remove_all("out");
+        fs::create_directory("out");
+        const ToolRun run = runThumb({"--thumbnail", std::to_string(size), "Content/models/wall.m3", "out/thumb.png"});
+        EXPECT_EQ(run.status, 0) << what << ": " << run.err;
+        EXPECT_EQ(run.out + run.err, "") << what;
+        EXPECT_EQ(filesIn("out"), std::vector<std::string>{"thumb.png"}) << what;
+        const Picture shown = picture("out/thumb.png");
+        ASSERT_EQ(shown.width, size) << what;
+        ASSERT_EQ(shown.height, size) << what;
+        expectFramedWall(shown, what);
+        EXPECT_EQ(framedQuadrantColours(shown), kTextureOrder) << what << ": the texture, unlit and the right way up";
+    }
+}
+
+TEST_F(ThumbTool, FitFramesAnyPictureShapeAndFollowsTheViewOptions)
+{
+    writeQuadrantWall(".", "wall");
+    const std::vector<Rgb> mirrored = {kQuadrantRgb[1], kQuadrantRgb[0], kQuadrantRgb[3], kQuadrantRgb[2]};
+    struct Case {
+        std::vector<std::string> args;
+        int width, height;
+        std::vector<Rgb> quadrants;
+    };
+    const Case cases[] = {
+        {{"--size", "300x400"}, 300, 400, kTextureOrder},
+        {{"--size", "400x200"}, 400, 200, kTextureOrder},
+        {{}, 800, 600, kTextureOrder},
+        {{"--yaw", "180", "--size", "256x256"}, 256, 256, mirrored},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--fit", "-o", "fit"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back("Content/models/wall.m3");
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " " + std::to_string(c.args.size());
+        const ToolRun run = runThumb(args);
+        EXPECT_EQ(run.status, 0) << what << ": " << run.err;
+        const Picture shown = picture("fit/wall.png");
+        ASSERT_EQ(shown.width, c.width) << what;
+        ASSERT_EQ(shown.height, c.height) << what;
+        expectFramedWall(shown, what);
+        EXPECT_EQ(framedQuadrantColours(shown), c.quadrants) << what;
+    }
+}
+
+TEST_F(ThumbTool, AFramedModelWithoutTextureIsLitSoItsShapeShows)
+{
+    // A wall folded along its middle: the left half faces left of the viewer, the right half right.
+    const std::vector<M3SourceVertex> fold = {{-2, 1, 2.5f, -90, -90, 0, 0, 0}, {0, 0, 2.5f, -90, -90, 0, 0, 0},
+                                              {0, 0, -0.5f, -90, -90, 0, 0, 0}, {-2, 1, -0.5f, -90, -90, 0, 0, 0},
+                                              {0, 0, 2.5f, 90, -90, 0, 0, 0},   {2, 1, 2.5f, 90, -90, 0, 0, 0},
+                                              {2, 1, -0.5f, 90, -90, 0, 0, 0},  {0, 0, -0.5f, 90, -90, 0, 0, 0}};
+    writeBytes("Content/models/fold.m3",
+               M3File{{m3VertexBuffer(fold, false), m3IndexList({0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7})}}.build());
+    fs::create_directory("out");
+    const ToolRun run = runThumb({"--thumbnail", "256", "Content/models/fold.m3", "out/fold.png"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("drawn without a texture"), std::string::npos) << run.err;
+    const Picture shown = picture("out/fold.png");
+    const DrawnArea area = drawnArea(shown);
+    const Rgb left = shown.at(static_cast<int>(area.left + area.width() / 4), static_cast<int>(area.middleY()));
+    const Rgb right = shown.at(static_cast<int>(area.right - area.width() / 4), static_cast<int>(area.middleY()));
+    for (const Rgb& half : {left, right}) {
+        EXPECT_TRUE(half.r == half.g && half.g == half.b) << "grey: " << half.r << "," << half.g << "," << half.b;
+        EXPECT_GT(half.r, 20) << "not black";
+        EXPECT_LT(half.r, 250) << "lit, not the unlit white";
+    }
+    EXPECT_GT(right.r, left.r + 30) << "the light from the right shows the fold";
+    EXPECT_EQ(shown.alphaAt(0, 0), 0);
+}
+
+TEST_F(ThumbTool, AFramedModelIsOpaqueWhereItsTextureIsTransparent)
+{
+    // One DXT5 block: alpha 0 everywhere, colour pure red.
+    writeQuadrantWall(".", "clear", false);
+    DdsFile texture;
+    texture.fourCC = "DXT5";
+    texture.data = {0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
+    writeBytes("Content/Textures/clear_diffuse.dds", texture.build());
+    fs::create_directory("out");
+    const ToolRun run = runThumb({"--thumbnail", "128", "Content/models/clear.m3", "out/clear.png"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Picture shown = picture("out/clear.png");
+    expectFramedWall(shown, "transparent texture");
+    EXPECT_EQ(framedQuadrantColours(shown), std::vector<Rgb>(4, Rgb{255, 0, 0}));
+}
+
+TEST_F(ThumbTool, ThumbnailModeGivesNoPictureForAFileItCannotDraw)
+{
+    struct Case {
+        const char* what;
+        std::string input;
+        const char* message;
+    };
+    const M3SourceVertex corner{0, 0, 0, 0, -127, 0, 0, 0};
+    const float huge = 3e38f, nan = std::nanf("");
+    writeBytes("Content/models/short.m3", {'4', '3', 'D', 'M', 0, 0});
+    writeBytes("Content/models/empty.m3", {});
+    writeBytes("Content/models/points.m3", M3File{{m3VertexBuffer({corner, corner, corner}, false)}}.build());
+    writeBytes("Content/models/point.m3",
+               M3File{{m3VertexBuffer({corner, corner, corner}, false), m3IndexList({0, 1, 2})}}.build());
+    writeBytes("Content/models/nan.m3",
+               M3File{{m3VertexBuffer({{nan, 0, 0}, {0, nan, 0}, {0, 0, nan}}, false), m3IndexList({0, 1, 2})}}.build());
+    writeBytes("Content/models/huge.m3",
+               M3File{{m3VertexBuffer({{-huge, 0, -huge}, {huge, 0, -huge}, {0, 0, huge}}, false), m3IndexList({0, 1, 2})}}.build());
+    fs::create_directories("Content/models/folder.m3");
+    ASSERT_EQ(::mkfifo("Content/models/fifo.m3", 0600), 0);
+    const Case cases[] = {
+        {"missing file", "Content/models/missing.m3", "cannot be opened"},
+        {"folder", "Content/models/folder.m3", "is not a regular file"},
+        {"FIFO (an open would wait for a writer)", "Content/models/fifo.m3", "is not a regular file"},
+        {"damaged", "Content/models/short.m3", "damaged model"},
+        {"empty file", "Content/models/empty.m3", "damaged model"},
+        {"no triangles", "Content/models/points.m3", "cannot be framed"},
+        {"no finite corner", "Content/models/nan.m3", "cannot be framed"},
+        {"too large for the matrices", "Content/models/huge.m3", "cannot be framed"},
+        {"a triangle without area", "Content/models/point.m3", "nothing of the model shows"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all("out");
+        fs::create_directory("out");
+        const ToolRun run = runThumb({"--thumbnail", "256", c.input, "out/thumb.png"});
+        EXPECT_EQ(run.status, 1) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find("vantorel-thumb: " + c.input + ": "), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(filesIn("out"), std::vector<std::string>{}) << c.what << ": no picture, no temporary file";
+    }
+}
+
+TEST_F(ThumbTool, FramingAndThumbnailUsageErrorsExitWith2AndDrawNothing)
+{
+    writeQuadrantWall(".", "wall");
+    const std::string wall = "Content/models/wall.m3";
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--thumbnail", "0", wall, "t.png"}, "--thumbnail 0: SIZE wants a whole number from 1 to 16384"},
+        {{"--thumbnail", "16385", wall, "t.png"}, "SIZE wants a whole number"},
+        {{"--thumbnail", "256px", wall, "t.png"}, "SIZE wants a whole number"},
+        {{"--thumbnail", "256", wall}, "--thumbnail needs SIZE, INPUT and OUTPUT"},
+        {{"--thumbnail", "256", wall, ""}, "OUTPUT is empty"},
+        {{"--thumbnail", "256", wall, "t.png", wall}, "--thumbnail takes one model and the picture's path"},
+        {{"-o", "d", "--thumbnail", "256", wall, "t.png"}, "--thumbnail takes one model"},
+        {{"--size", "64x64", "--thumbnail", "256", wall, "t.png"}, "--thumbnail takes one model"},
+        {{"--thumbnail", "256", wall, "t.png", "--thumbnail", "128", wall, "u.png"}, "--thumbnail is given twice"},
+        {{"--fit", "--label", wall}, "--label cannot be used with --fit"},
+        {{"--thumbnail", "256", wall, "t.png", "--zoom", "3"}, "--zoom cannot be used with --fit"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = runThumb(c.args);
+        EXPECT_EQ(run.status, 2) << c.message << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists("t.png") || fs::exists("u.png") || fs::exists("wall.png") || fs::exists("d")) << c.message;
+    }
 }
 
 TEST(ThumbToolLinking, UsesTheOffscreenBackendAndNeitherSdlNorLibGL)

@@ -21,7 +21,9 @@ namespace {
 const char kUsage[] =
     "Usage: vantorel-make-samples OUTDIR\n"
     "Writes OUTDIR/Content/models/*.m3, OUTDIR/Content/Textures/<model>_diffuse.dds and an\n"
-    "empty OUTDIR/Content/Export/ folder: the viewer's sample content.\n";
+    "empty OUTDIR/Content/Export/ folder: the viewer's sample content.\n"
+    "\n"
+    "  -h, --help  show this help and exit\n";
 
 constexpr double kPi = 3.14159265358979323846;
 

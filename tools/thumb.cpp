@@ -8,11 +8,14 @@
 #include "platform/offscreen.h"
 #include "render/overlay.h"
 #include "render/renderer.h"
+#include "texture/dds.h"
 
 #include <GL/gl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +29,7 @@ namespace {
 
 const char kUsage[] =
     "Usage: vantorel-thumb [options] FILE.m3...\n"
+    "       vantorel-thumb --thumbnail SIZE INPUT OUTPUT\n"
     "Draws each model as the viewer's first frame shows it, without a window or a display,\n"
     "and writes DIR/NAME.png (NAME is the file name without its last three characters).\n"
     "\n"
@@ -38,6 +42,12 @@ const char kUsage[] =
     "  --normals     vertex normals as blue lines, as the viewer's '2' key\n"
     "  --label       write the model's file name where the viewer writes it, in its font\n"
     "  --verbose     one line per picture on standard error\n"
+    "  --fit         frame the model: its bounding box centred and fitted into the picture\n"
+    "                with the picture's own aspect, a transparent background, and a model\n"
+    "                without a texture lit (not with --label or --zoom)\n"
+    "  --thumbnail SIZE INPUT OUTPUT\n"
+    "                for file managers: the framed picture of INPUT, SIZE x SIZE pixels,\n"
+    "                written to OUTPUT; no picture for a damaged file or one that cannot be drawn\n"
     "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n"
     "\n"
@@ -48,7 +58,9 @@ const char kUsage[] =
     "same view stretched to fill it, and the label keeps its 18-pixel letters.\n"
     "Progress (done/total) is shown on standard error when it is a terminal.\n"
     "A damaged model (cut short, or with arrays or triangles that point past what it holds) is\n"
-    "drawn as the viewer shows it, with a warning.\n"
+    "drawn as the viewer shows it, with a warning; --thumbnail makes no picture of it. A model\n"
+    "that cannot be framed (no triangle with finite corners) gives no picture with --fit.\n"
+    "A thumbnail that takes longer than 30 seconds is given up (the process is ended).\n"
     "The exit status is 0 when every picture was made from a sound model; 1 if any picture could\n"
     "not be made or a model was damaged (the messages say which; every picture that could be\n"
     "made was); 2 for a usage error.\n";
@@ -66,6 +78,10 @@ struct Options {
     bool normals = false;
     bool label = false;
     bool verbose = false;
+    bool fit = false;            // framing mode (--fit, and --thumbnail)
+    std::string thumbnailOutput; // thumbnail mode: the one picture's path
+    bool outputFolderGiven = false;
+    bool sizeGiven = false;
     std::vector<std::string> inputs;
 };
 
@@ -107,6 +123,57 @@ bool parseSize(const std::string& text, int& width, int& height)
     return true;
 }
 
+// ---- Framing and thumbnail mode: options ------------------------------------------------------
+
+// --thumbnail SIZE INPUT OUTPUT at argv[i]: one framed SIZE x SIZE picture at an exact path, as
+// file managers' thumbnailer entries ask for it. 0, or 2 for a usage error.
+int parseThumbnailMode(int argc, char** argv, int& i, Options& options)
+{
+    if (i + 3 >= argc) {
+        report("--thumbnail needs SIZE, INPUT and OUTPUT");
+        return 2;
+    }
+    std::int32_t size = 0;
+    if (!parseInt(argv[i + 1], size) || size < 1 || size > kMostSide) {
+        report("--thumbnail %s: SIZE wants a whole number from 1 to %d", argv[i + 1], kMostSide);
+        return 2;
+    }
+    if (!options.thumbnailOutput.empty()) {
+        report("--thumbnail is given twice");
+        return 2;
+    }
+    options.fit = true;
+    options.width = options.height = size;
+    options.inputs.push_back(argv[i + 2]);
+    options.thumbnailOutput = argv[i + 3];
+    if (options.thumbnailOutput.empty()) {
+        report("--thumbnail: OUTPUT is empty");
+        return 2;
+    }
+    i += 3;
+    return 0;
+}
+
+// The framed view is not the viewer's: the label's place and the zoom's distance mean nothing
+// there, and a thumbnail is one file at one path. 0, or 2 for a usage error.
+int checkFramingOptions(const Options& options)
+{
+    if (!options.thumbnailOutput.empty() &&
+        (options.inputs.size() != 1 || options.outputFolderGiven || options.sizeGiven)) {
+        report("--thumbnail takes one model and the picture's path: no other file, -o or --size");
+        return 2;
+    }
+    if (options.fit && options.label) {
+        report("--label cannot be used with --fit: the name stands where the viewer's own view puts it");
+        return 2;
+    }
+    if (options.fit && options.zoom != 0) {
+        report("--zoom cannot be used with --fit: the framing sets the distance");
+        return 2;
+    }
+    return 0;
+}
+
 // 0: go on; otherwise the exit status (after help, version or a usage error).
 int parseOptions(int argc, char** argv, Options& options)
 {
@@ -133,6 +200,11 @@ int parseOptions(int argc, char** argv, Options& options)
             options.label = true;
         } else if (arg == "--verbose") {
             options.verbose = true;
+        } else if (arg == "--fit") {
+            options.fit = true;
+        } else if (arg == "--thumbnail") {
+            if (int status = parseThumbnailMode(argc, argv, i, options))
+                return status;
         } else if (arg == "-o" || arg == "--size" || arg == "--yaw" || arg == "--pitch" || arg == "--zoom") {
             if (i + 1 >= argc) {
                 report("%s needs a value", arg.c_str());
@@ -140,11 +212,13 @@ int parseOptions(int argc, char** argv, Options& options)
             }
             const std::string value = argv[++i];
             bool good = true;
-            if (arg == "-o")
+            if (arg == "-o") {
                 options.outputFolder = value;
-            else if (arg == "--size")
+                options.outputFolderGiven = true;
+            } else if (arg == "--size") {
                 good = parseSize(value, options.width, options.height);
-            else
+                options.sizeGiven = true;
+            } else
                 good = parseInt(value, arg == "--yaw" ? options.yaw : arg == "--pitch" ? options.pitch : options.zoom);
             if (!good) {
                 report("%s %s: %s", arg.c_str(), value.c_str(),
@@ -161,8 +235,131 @@ int parseOptions(int argc, char** argv, Options& options)
         std::fputs(kUsage, stderr);
         return 2;
     }
-    return 0;
+    return checkFramingOptions(options);
 }
+
+// ---- Framing and thumbnail mode: the view ----------------------------------------------------
+
+constexpr double kHalfFieldOfView = 22.5 * 3.14159265358979323846 / 180; // the viewer's 45 degrees
+constexpr double kFramedShare = 0.92; // of the picture's width or height the framed box spans
+constexpr unsigned kThumbnailSeconds = 30;
+
+// The framed view: a shift of the viewer's eye space that puts the model's bounding box centre
+// on the line of sight at a distance where the box fits, and the depth range around the box.
+struct Framing {
+    double shift[3] = {0, 0, 0};
+    double distance = 0; // of the box centre from the eye
+    double nearPlane = 0, farPlane = 0;
+};
+
+// False when the model has no finite vertex in a triangle, or its size cannot be framed. Needs
+// no GL context, so that a model that cannot be framed is refused before one is made.
+bool frameModel(const Mesh& mesh, const ViewerState& state, int width, int height, Framing& framing)
+{
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (std::uint32_t i = 0; i < mesh.indexCount; ++i) {
+        const VertexRecord& v = mesh.vertices[mesh.indices[i]];
+        const double p[3] = {v.x, v.y, v.z};
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+            continue;
+        for (int k = 0; k < 3; ++k)
+            low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
+    }
+    if (low[0] > high[0])
+        return false;
+
+    // The box as the view options turn it: the viewer's own view transform.
+    double m[16];
+    mesh.meshViewMatrix(state, m);
+    auto toEye = [&m](const double p[3], double e[3]) {
+        for (int r = 0; r < 3; ++r)
+            e[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+    };
+    const double centre[3] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
+    double eyeCentre[3];
+    toEye(centre, eyeCentre);
+
+    // Each corner relative to the centre; the distance d must keep every corner inside the
+    // picture: |x| * f / aspect <= share * (d - z), and the same for y without the aspect.
+    const double f = 1 / std::tan(kHalfFieldOfView), aspect = static_cast<double>(width) / height;
+    double corners[8][3], extent = 0;
+    for (int c = 0; c < 8; ++c) {
+        const double p[3] = {c & 1 ? high[0] : low[0], c & 2 ? high[1] : low[1], c & 4 ? high[2] : low[2]};
+        toEye(p, corners[c]);
+        for (int k = 0; k < 3; ++k) {
+            corners[c][k] -= eyeCentre[k];
+            extent = std::max(extent, std::fabs(corners[c][k]));
+        }
+    }
+    if (extent == 0)
+        extent = 1; // a single point: any distance shows it
+    double distance = 0;
+    for (const double* q : corners)
+        distance = std::max({distance, q[2] + std::fabs(q[0]) * f / (aspect * kFramedShare),
+                             q[2] + std::fabs(q[1]) * f / kFramedShare, q[2] + 0.1 * extent});
+    double nearest = HUGE_VAL, farthest = 0;
+    for (const double* q : corners)
+        nearest = std::min(nearest, distance - q[2]), farthest = std::max(farthest, distance - q[2]);
+    framing.shift[0] = -eyeCentre[0];
+    framing.shift[1] = -eyeCentre[1];
+    framing.shift[2] = -distance - eyeCentre[2];
+    framing.distance = distance;
+    framing.nearPlane = nearest / 2;
+    framing.farPlane = farthest * 2;
+    // The matrices are single precision in GL: a box near FLT_MAX cannot be framed.
+    const double most = 1e30;
+    return std::isfinite(distance) && distance < most && std::fabs(eyeCentre[0]) < most &&
+           std::fabs(eyeCentre[1]) < most && std::fabs(eyeCentre[2]) < most && framing.nearPlane > 0 &&
+           framing.farPlane > framing.nearPlane;
+}
+
+// The framed view's GL state, for the frame drawn next: the projection of the picture's own
+// aspect with the shift, a transparent background, the light above, right of and in front of
+// the model, and the model's pixels opaque whatever its texture's alpha.
+void applyFraming(const Framing& framing, int width, int height, ViewerState& state)
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double top = framing.nearPlane * std::tan(kHalfFieldOfView), right = top * width / height;
+    glFrustum(-right, right, -top, top, framing.nearPlane, framing.farPlane);
+    glTranslated(framing.shift[0], framing.shift[1], framing.shift[2]);
+
+    // The frame places the light through the model-view matrix it finds, at 16 units in the
+    // direction of its angle: this matrix scales that to twice the model's distance, lifts it
+    // 35 degrees and takes it into the framed eye space.
+    const double scale = framing.distance / 8;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(-framing.shift[0], -framing.shift[1], -framing.shift[2]);
+    glScaled(scale, scale, scale);
+    glRotated(-35, 1, 0, 0);
+    state.lightAngle = static_cast<float>(3.14159265358979323846 / 3); // right and in front
+
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
+}
+
+// True when some pixel of the picture is not transparent.
+bool anythingDrawn(const std::vector<std::uint8_t>& rgba)
+{
+    for (std::size_t p = 3; p < rgba.size(); p += 4)
+        if (rgba[p] != 0)
+            return true;
+    return false;
+}
+
+// Thumbnail mode: a file manager waits for every thumbnail, so a picture that takes too long
+// (a file on a hung mount, a driver that never returns) ends the process: no picture, status
+// from the signal.
+void startThumbnailWatchdog()
+{
+    ::alarm(kThumbnailSeconds);
+}
+
+// ---- One picture -------------------------------------------------------------------------------
 
 // The GL state and the texture of one picture: every model starts from the state set-up left, as
 // the viewer's first frame does, so the matrices, colour, enables and bindings a picture changes
@@ -176,9 +373,12 @@ struct PictureScope {
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glMatrixMode(GL_PROJECTION);
+        glPushMatrix(); // the framing replaces the projection
     }
     ~PictureScope()
     {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
         glMatrixMode(GL_MODELVIEW);
         glPopMatrix();
         glPopClientAttrib();
@@ -191,61 +391,121 @@ struct PictureScope {
 // What became of one model.
 enum class Outcome { Made, MadeFromDamagedModel, NotMade };
 
-// Reads, draws and writes one model, reporting what went wrong.
-Outcome thumbnailOne(const std::string& input, const Options& options, plat::HWND window,
-                     std::set<std::string>& outputs)
+// The picture's path: DIR/NAME.png, or the path thumbnail mode was given.
+std::string outputPath(const Options& options, const std::string& name)
+{
+    return options.thumbnailOutput.empty() ? options.outputFolder + "/" + name + ".png" : options.thumbnailOutput;
+}
+
+// One model read and checked, ready to be drawn.
+struct Model {
+    std::string input, output, texture; // as given, the picture's path, the texture's path
+    Mesh mesh;                          // geometry only, until it is drawn
+    ViewerState state;
+    Framing framing; // with --fit
+    bool damaged = false;
+};
+
+// Reads one model and checks what needs no GL context: the file, the names, the damage, the
+// framing. False (with the reason reported) when it gives no picture.
+bool readModel(const std::string& input, const Options& options, std::set<std::string>& outputs, Model& model)
 {
     const std::string fileName = plat::fileNameOf(input);
     const std::string name = nameWithoutSuffix(fileName);
-    const std::string output = options.outputFolder + "/" + name + ".png";
-    const std::string texture = texturePathBeside(input, plat::kNativeFolderSeparators);
+    model.input = input;
+    model.output = outputPath(options, name);
+    model.texture = texturePathBeside(input, plat::kNativeFolderSeparators);
+    const MeshLoadReport load = readMeshFrom(model.mesh, fileName, plat::nativePath(input));
+    if (load.modelRead != plat::ReadStatus::Ok) {
+        report("%s: %s", input.c_str(), plat::describeReadStatus(load.modelRead));
+        return false;
+    }
+    if (name.empty()) {
+        report("%s: the name is too short to drop a three-character suffix from", input.c_str());
+        return false;
+    }
+    if (!outputs.insert(model.output).second) {
+        report("%s: %s was already written for an earlier file", input.c_str(), model.output.c_str());
+        return false;
+    }
+    const char* problem = load.geometry.problem();
+    if (problem && !options.thumbnailOutput.empty()) {
+        // A file manager shows a thumbnail as the file's own picture: none for a damaged file.
+        report("%s: damaged model: %s", input.c_str(), problem);
+        return false;
+    }
+
+    // The viewer's state at start-up, with the drags, wheel notches and keys the options stand for.
+    model.state.yaw = options.yaw;
+    model.state.pitch = options.pitch;
+    model.state.zoom = options.zoom;
+    model.state.lightOn = options.light;
+    model.state.normalsOn = options.normals;
+    if (options.fit && !frameModel(model.mesh, model.state, options.width, options.height, model.framing)) {
+        report("%s: cannot be framed: no triangle with finite corners, or too large", input.c_str());
+        return false;
+    }
+    if (problem) {
+        report("%s: warning: damaged model: %s (drawn as the viewer shows it)", input.c_str(), problem);
+        model.damaged = true;
+    }
+    return true;
+}
+
+// The offscreen surface and the viewer's context and state on it, made for the first model that
+// can be drawn. False (with the reason reported, and nothing kept) when there is no context.
+bool startDrawing(const Options& options, plat::HWND& window)
+{
+    window = plat::createOffscreenWindow(options.width, options.height);
+    if (window)
+        createSceneContext(window);
+    if (!gRenderingContext) {
+        report("no OpenGL context for a %d x %d picture", options.width, options.height);
+        releaseGlContext(window);
+        plat::destroyOffscreenWindow(window);
+        window = nullptr;
+        return false;
+    }
+    setUpSceneState();
+    if (options.label)
+        buildOverlayFont(gDeviceContext);
+    return true;
+}
+
+// Attaches the model's texture, draws and writes the picture, reporting what went wrong.
+Outcome drawModel(Model& model, const Options& options, plat::HWND window)
+{
+    const char* input = model.input.c_str();
     std::vector<std::uint8_t> pixels;
-    bool damaged = false;
     {
         PictureScope picture;
-        Mesh mesh;
-        const MeshLoadReport load = loadMeshFrom(mesh, fileName, plat::nativePath(input), texture, plat::nativePath(texture));
-        picture.texture = mesh.texture;
-        if (load.modelRead != plat::ReadStatus::Ok) {
-            report("%s: %s", input.c_str(), plat::describeReadStatus(load.modelRead));
-            return Outcome::NotMade;
+        const std::string textureMessage = attachDdsTexture(model.texture, plat::nativePath(model.texture), model.mesh);
+        picture.texture = model.mesh.texture;
+        if (!textureMessage.empty())
+            report("%s: %s", input, textureMessage.c_str());
+        if (!model.mesh.texture)
+            report("%s: drawn without a texture", input);
+        if (options.fit) {
+            applyFraming(model.framing, options.width, options.height, model.state);
+            model.state.lightOn = options.light || !model.mesh.texture; // lit, an untextured model shows its shape
         }
-        if (name.empty()) {
-            report("%s: the name is too short to drop a three-character suffix from", input.c_str());
-            return Outcome::NotMade;
-        }
-        if (!outputs.insert(output).second) {
-            report("%s: %s was already written for an earlier file", input.c_str(), output.c_str());
-            return Outcome::NotMade;
-        }
-        if (const char* problem = load.geometry.problem()) {
-            report("%s: warning: damaged model: %s (drawn as the viewer shows it)", input.c_str(), problem);
-            damaged = true;
-        }
-        if (!load.textureMessage.empty())
-            report("%s: %s", input.c_str(), load.textureMessage.c_str());
-        if (!mesh.texture)
-            report("%s: drawn without a texture", input.c_str());
-
-        // The viewer's state at start-up, with the drags, wheel notches and keys the options stand for.
-        ViewerState state;
-        state.yaw = options.yaw;
-        state.pitch = options.pitch;
-        state.zoom = options.zoom;
-        state.lightOn = options.light;
-        state.normalsOn = options.normals;
-        drawFrame(state, {&mesh, 1}, options.label ? FrameOverlay::NameOnly : FrameOverlay::None);
+        drawFrame(model.state, {&model.mesh, 1}, options.label ? FrameOverlay::NameOnly : FrameOverlay::None);
         pixels = plat::readOffscreenPixels(window);
     }
 
+    if (!options.thumbnailOutput.empty() && !anythingDrawn(pixels)) {
+        report("%s: nothing of the model shows in the picture", input);
+        return Outcome::NotMade;
+    }
     const RgbaImage drawing{static_cast<std::uint32_t>(options.width), static_cast<std::uint32_t>(options.height),
                             std::move(pixels)};
     std::string problem;
-    if (!writePngFile(drawing, PngKind::Picture, plat::nativePath(output), problem)) {
-        report("%s: %s", output.c_str(), problem.c_str());
+    if (!writePngFile(drawing, options.fit ? PngKind::PictureWithAlpha : PngKind::Picture,
+                      plat::nativePath(model.output), problem)) {
+        report("%s: %s", model.output.c_str(), problem.c_str());
         return Outcome::NotMade;
     }
-    return damaged ? Outcome::MadeFromDamagedModel : Outcome::Made;
+    return model.damaged ? Outcome::MadeFromDamagedModel : Outcome::Made;
 }
 
 } // namespace
@@ -255,6 +515,8 @@ int main(int argc, char** argv)
     Options options;
     if (int status = parseOptions(argc, argv, options))
         return status < 0 ? 0 : status;
+    if (!options.thumbnailOutput.empty())
+        startThumbnailWatchdog();
 
     std::error_code error;
     std::filesystem::create_directories(options.outputFolder, error);
@@ -262,37 +524,36 @@ int main(int argc, char** argv)
         report("%s: the folder cannot be made: %s", options.outputFolder.c_str(), error.message().c_str());
         return 1;
     }
-    plat::HWND window = plat::createOffscreenWindow(options.width, options.height);
-    if (window)
-        createSceneContext(window);
-    if (!gRenderingContext) {
-        report("no OpenGL context for a %d x %d picture", options.width, options.height);
-        releaseGlContext(window);
-        plat::destroyOffscreenWindow(window);
-        return 1;
-    }
-    setUpSceneState();
-    if (options.label)
-        buildOverlayFont(gDeviceContext);
 
     gShowProgress = !options.verbose && ::isatty(STDERR_FILENO);
     const std::size_t total = options.inputs.size();
     std::set<std::string> outputs;
+    plat::HWND window = nullptr; // made for the first model that passes its checks
     bool allSound = true;
     for (std::size_t i = 0; i < total; ++i) {
-        const Outcome outcome = thumbnailOne(options.inputs[i], options, window, outputs);
+        Outcome outcome = Outcome::NotMade;
+        {
+            Model model;
+            if (readModel(options.inputs[i], options, outputs, model)) {
+                if (!window && !startDrawing(options, window))
+                    return 1;
+                outcome = drawModel(model, options, window);
+            }
+        }
         const bool made = outcome != Outcome::NotMade;
         allSound = outcome == Outcome::Made && allSound;
         if (options.verbose && made)
-            std::fprintf(stderr, "%zu/%zu %s -> %s/%s.png\n", i + 1, total, options.inputs[i].c_str(),
-                         options.outputFolder.c_str(), nameWithoutSuffix(plat::fileNameOf(options.inputs[i])).c_str());
+            std::fprintf(stderr, "%zu/%zu %s -> %s\n", i + 1, total, options.inputs[i].c_str(),
+                         outputPath(options, nameWithoutSuffix(plat::fileNameOf(options.inputs[i]))).c_str());
         if (gShowProgress)
             std::fprintf(stderr, "\r%zu/%zu", i + 1, total);
     }
     if (gShowProgress)
         std::fputc('\n', stderr);
 
-    releaseGlContext(window);
-    plat::destroyOffscreenWindow(window);
+    if (window) {
+        releaseGlContext(window);
+        plat::destroyOffscreenWindow(window);
+    }
     return allSound ? 0 : 1;
 }
