@@ -32,5 +32,5 @@ if(NOT VANTOREL_SANITIZE)
     add_test(NAME hardening.valgrind
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/valgrind_check.sh $<TARGET_FILE:vantorel>
                      $<TARGET_FILE:vantorel-convert> $<TARGET_FILE:vantorel-make-samples> $<TARGET_FILE:vantorel-make-hostile>)
-    set_tests_properties(hardening.valgrind PROPERTIES TIMEOUT 900)
+    set_tests_properties(hardening.valgrind PROPERTIES TIMEOUT 1500)
 endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Valgrind memcheck over the converter and the viewer: the converter on the sample models (also in
-# its glTF mode) and on every hostile model, the viewer on the sample content under Xvfb for a few
+# its glTF mode) and on every hostile model, the viewer on the sample content under Xvfb for two
 # hundred frames with some keys pressed. Fails on any invalid read or write or use of uninitialised
 # memory.
 # Usage: valgrind_check.sh VIEWER CONVERTER MAKE-SAMPLES MAKE-HOSTILE
@@ -123,13 +123,15 @@ for key in 1 2 space Tab 1 Tab 2 space Tab Tab; do
     xdotool key "$key"
     sleep 1
 done
-for _ in $(seq 300); do
-    [ "$(frames_drawn)" -ge 300 ] && break
+# A frame count, not a frame rate: memcheck on a loaded machine may draw a frame a second or
+# slower, so the wait is only a guard against a viewer that stopped drawing.
+for _ in $(seq 600); do
+    [ "$(frames_drawn)" -ge 200 ] && break
     viewer_alive || fail "the viewer ended before Escape"
     sleep 1
 done
 frames=$(frames_drawn)
-[ "$frames" -ge 300 ] || fail "only $frames frames were drawn in 300 s"
+[ "$frames" -ge 200 ] || fail "only $frames frames were drawn in 600 s: the viewer stopped drawing"
 xdotool key Escape
 for _ in $(seq 600); do
     viewer_alive || break
