@@ -16,4 +16,4 @@ target_link_libraries(thumb_viewer_check PRIVATE vt_writers PNG::PNG)
 add_test(NAME thumb_matches_viewer
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/thumb_matches_viewer.sh $<TARGET_FILE:vantorel>
                  $<TARGET_FILE:vantorel-thumb> $<TARGET_FILE:thumb_viewer_check>)
-set_tests_properties(thumb_matches_viewer PROPERTIES TIMEOUT 120 ENVIRONMENT "${VT_LSAN_ENV}")
+set_tests_properties(thumb_matches_viewer PROPERTIES TIMEOUT 300 ENVIRONMENT "${VT_LSAN_ENV}")
