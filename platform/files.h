@@ -5,6 +5,7 @@
 //  [X] Whole-file read of regular files only (a FIFO or a folder is refused without blocking)
 //  [X] Write to a temporary file in the target's folder, then rename over the target
 //  [X] Directory search by a "*.ext" pattern, case-insensitive, sorted, backslash names skipped
+//  [X] A typed folder's matching files and its subfolders (not links to folders), in that order
 //  [ ] Recursive search (not needed)
 #pragma once
 
@@ -73,5 +74,16 @@ FindHandle* findFirstFile(const std::string& pattern, FindData* out);
 // Delivers the next match; false at the end.
 bool findNextFile(FindHandle* handle, FindData* out);
 void findClose(FindHandle* handle);
+
+// A folder given by the user (the converter's folder inputs), searched as findFirstFile searches:
+// files gets the names matching mask that are not folders, folders (when given) the names of its
+// subfolders, never a link to one, so that a walk down them always ends. Both sorted as the
+// search sorts. NotAFolder also when nothing is there; CannotOpen for a folder that cannot be read.
+enum class FolderListing { Listed, NotAFolder, CannotOpen };
+FolderListing listFolder(const FilePath& folder, const std::string& mask, std::vector<std::string>& files,
+                         std::vector<std::string>* folders);
+
+// Whether standard error is a terminal: progress counts are shown only there.
+bool standardErrorIsTerminal();
 
 } // namespace plat

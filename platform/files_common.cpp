@@ -12,6 +12,7 @@
 #include "platform/files_internal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace plat {
@@ -70,7 +71,7 @@ Replacement* beginReplacement(const FilePath& path, WriteStatus* status)
         *status = WriteStatus::TargetReadOnly; // a file the user made read-only stays as it is
         return nullptr;
     }
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter = 0; // the converter writes from several threads
     Replacement* replacement = new Replacement{target, {}, -1, false};
     for (int attempt = 0; attempt < 100 && replacement->file < 0; ++attempt) {
         replacement->temporary = temporaryPathBeside(target, currentProcessId(), counter++);
@@ -157,9 +158,14 @@ bool lessIgnoringCase(const std::string& a, const std::string& b)
 
 } // namespace
 
+void sortNamesIgnoringCase(std::vector<std::string>& names)
+{
+    std::sort(names.begin(), names.end(), lessIgnoringCase);
+}
+
 FindHandle* deliverFirstName(FindHandle* handle, FindData* out)
 {
-    std::sort(handle->names.begin(), handle->names.end(), lessIgnoringCase);
+    sortNamesIgnoringCase(handle->names);
     if (!findNextFile(handle, out)) {
         delete handle;
         return nullptr;

@@ -39,5 +39,7 @@ unsigned char foldCase(unsigned char c);
 // bytes), as an NTFS folder lists them, and delivers the first into out; with none, frees the
 // handle and gives null, as findFirstFile does for a search that matches nothing.
 FindHandle* deliverFirstName(FindHandle* handle, FindData* out);
+// Sorts names without regard to case, as the search delivers them.
+void sortNamesIgnoringCase(std::vector<std::string>& names);
 
 } // namespace plat

@@ -168,4 +168,47 @@ FindHandle* findFirstFile(const std::string& pattern, FindData* out)
     return deliverFirstName(handle, out);
 }
 
+FolderListing listFolder(const FilePath& folder, const std::string& mask, std::vector<std::string>& files,
+                         std::vector<std::string>* folders)
+{
+    files.clear();
+    if (folders)
+        folders->clear();
+    DIR* dir = ::opendir(folder.native.c_str());
+    if (!dir) {
+        struct stat info;
+        const bool folderThere = ::stat(folder.native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        return folderThere ? FolderListing::CannotOpen : FolderListing::NotAFolder;
+    }
+    const int at = ::dirfd(dir);
+    while (struct dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || std::strchr(name, '\\'))
+            continue;
+        struct stat info;
+        if (::fstatat(at, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // gone since the folder was read
+        if (S_ISDIR(info.st_mode)) {
+            if (folders)
+                folders->emplace_back(name);
+            continue;
+        }
+        struct stat target;
+        if (S_ISLNK(info.st_mode) && ::fstatat(at, name, &target, 0) == 0 && S_ISDIR(target.st_mode))
+            continue; // a link to a folder is neither walked nor read as a model
+        if (matchesMask(mask.c_str(), name))
+            files.emplace_back(name);
+    }
+    ::closedir(dir);
+    sortNamesIgnoringCase(files);
+    if (folders)
+        sortNamesIgnoringCase(*folders);
+    return FolderListing::Listed;
+}
+
+bool standardErrorIsTerminal()
+{
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
 } // namespace plat

@@ -140,4 +140,46 @@ FindHandle* findFirstFile(const std::string& pattern, FindData* out)
     return deliverFirstName(handle, out);
 }
 
+FolderListing listFolder(const FilePath& folder, const std::string& mask, std::vector<std::string>& files,
+                         std::vector<std::string>* folders)
+{
+    files.clear();
+    if (folders)
+        folders->clear();
+    const DWORD attributes = ::GetFileAttributesA(folder.native.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return FolderListing::NotAFolder;
+    WIN32_FIND_DATAA entry;
+    // First the files the mask matches, by the system's own rule; then, when wanted, every subfolder.
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool filesPass = pass == 0;
+        if (!filesPass && !folders)
+            break;
+        HANDLE search = ::FindFirstFileA((folder.native + "\\" + (filesPass ? mask : std::string("*"))).c_str(), &entry);
+        if (search == INVALID_HANDLE_VALUE)
+            continue; // nothing matches
+        do {
+            const char* name = entry.cFileName;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                continue;
+            const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            const bool isLink = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            if (filesPass && !isFolder)
+                files.emplace_back(name);
+            else if (!filesPass && isFolder && !isLink)
+                folders->emplace_back(name);
+        } while (::FindNextFileA(search, &entry));
+        ::FindClose(search);
+    }
+    sortNamesIgnoringCase(files);
+    if (folders)
+        sortNamesIgnoringCase(*folders);
+    return FolderListing::Listed;
+}
+
+bool standardErrorIsTerminal()
+{
+    return ::_isatty(_fileno(stderr)) != 0;
+}
+
 } // namespace plat
