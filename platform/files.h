@@ -2,6 +2,8 @@
 //
 // Implemented features:
 //  [X] Program paths ("Content\models\x.m3") mapped to the file system; native paths passed through
+//  [X] Program names found without regard to ASCII case where the exact name is missing, as on
+//      Windows (an exact name wins; of several that differ only in case, the first in search order)
 //  [X] Whole-file read of regular files only (a FIFO or a folder is refused without blocking)
 //  [X] Write to a temporary file in the target's folder, then rename over the target
 //  [X] Directory search by a "*.ext" pattern, case-insensitive, sorted, backslash names skipped
@@ -15,16 +17,23 @@
 
 namespace plat {
 
-// A path ready for the file system. Made only by the two functions below, so every open
-// states whether its path is one of the program's own strings or one a user typed.
+// A path ready for the file system. Made only by the functions below, so every open states
+// whether its path is one of the program's own strings or one a user typed.
 struct FilePath {
     std::string native;
+    // Where the program's own names begin in native (npos: none). Each of those names that is not
+    // in its folder as spelled is looked up there without regard to ASCII case, as Windows does,
+    // when an open, a folder search or a replacement misses; the names before it stand as typed.
+    std::size_t programNamesFrom = std::string::npos;
 };
 
-// The program's own path: backslashes are folder separators.
+// The program's own path: backslashes are folder separators; every name is the program's own.
 FilePath programPath(const std::string& path);
 // A path given by the user on a command line; used as it stands.
 FilePath nativePath(const std::string& path);
+// A path typed by the user whose last programNames names the program added (a texture found
+// beside a typed model's folder): those are looked up as a program path's are, the rest as typed.
+FilePath nativePathWithProgramNames(const std::string& path, unsigned programNames);
 // Where the last folder separator of such a path stands (npos when it has none): '/' on POSIX;
 // '\', '/' or a drive's ':' on Windows. What follows it is the file's name.
 std::size_t lastFolderSeparator(const std::string& nativePath);

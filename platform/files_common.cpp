@@ -7,6 +7,7 @@
 //      (another name when one is taken), every write checked, renamed over the target only when
 //      all of it was written and closed, the temporary file removed on any failure
 //  [X] Folder-search order: sorted without regard to case, as an NTFS folder lists names
+//  [X] Typed paths with names of the program's own at their end (looked up as program names)
 //  [ ] The system calls themselves (files_posix.cpp, files_win32.cpp)
 #include "platform/files.h"
 #include "platform/files_internal.h"
@@ -26,6 +27,19 @@ const char* describeReadStatus(ReadStatus status)
     case ReadStatus::TooLarge: return "is too large";
     }
     return "could not be read";
+}
+
+FilePath nativePathWithProgramNames(const std::string& path, unsigned programNames)
+{
+    FilePath result = nativePath(path);
+    // Back from the end over programNames names: each begins after a folder separator.
+    std::size_t from = path.size();
+    for (unsigned name = 0; name < programNames && from > 0; ++name) {
+        const std::size_t separator = lastFolderSeparator(path.substr(0, name == 0 ? from : from - 1));
+        from = separator == std::string::npos ? 0 : separator + 1;
+    }
+    result.programNamesFrom = programNames == 0 ? std::string::npos : from;
+    return result;
 }
 
 std::string fileNameOf(const std::string& nativePath)
@@ -65,8 +79,9 @@ struct Replacement {
 
 Replacement* beginReplacement(const FilePath& path, WriteStatus* status)
 {
-    const std::string& target = path.native;
-    if (isReadOnlyFile(target)) {
+    bool readOnly = false;
+    const std::string target = replacementTarget(path, &readOnly);
+    if (readOnly) {
         *status = WriteStatus::TargetReadOnly; // a file the user made read-only stays as it is
         return nullptr;
     }
@@ -157,9 +172,14 @@ bool lessIgnoringCase(const std::string& a, const std::string& b)
 
 } // namespace
 
+void sortNamesIgnoringCase(std::vector<std::string>& names)
+{
+    std::sort(names.begin(), names.end(), lessIgnoringCase);
+}
+
 FindHandle* deliverFirstName(FindHandle* handle, FindData* out)
 {
-    std::sort(handle->names.begin(), handle->names.end(), lessIgnoringCase);
+    sortNamesIgnoringCase(handle->names);
     if (!findNextFile(handle, out)) {
         delete handle;
         return nullptr;

@@ -4,7 +4,8 @@
 //
 // Implemented features:
 //  [X] Program paths kept with their backslashes; native paths as given (ANSI code page), with
-//      '\', '/' and a drive's ':' as folder separators
+//      '\', '/' and a drive's ':' as folder separators; names matched without regard to case by
+//      Windows itself
 //  [X] Whole-file read of regular files only (a folder or a device such as NUL is refused)
 //  [X] Write to a new temporary file in the target's folder, then MoveFileExA over the target with
 //      MOVEFILE_REPLACE_EXISTING (a plain rename fails when the target exists); a target with
@@ -28,7 +29,7 @@ namespace plat {
 
 FilePath programPath(const std::string& path)
 {
-    return FilePath{path};
+    return FilePath{path, 0};
 }
 
 FilePath nativePath(const std::string& path)
@@ -84,11 +85,13 @@ ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
     return ReadStatus::Ok;
 }
 
-bool isReadOnlyFile(const std::string& path)
+std::string replacementTarget(const FilePath& path, bool* readOnly)
 {
-    DWORD attributes = ::GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-           (attributes & FILE_ATTRIBUTE_READONLY);
+    // Windows itself finds a name that differs only in case.
+    DWORD attributes = ::GetFileAttributesA(path.native.c_str());
+    *readOnly = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                (attributes & FILE_ATTRIBUTE_READONLY);
+    return path.native;
 }
 
 unsigned long currentProcessId()

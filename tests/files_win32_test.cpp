@@ -36,6 +36,21 @@ TEST(FilesWin32, SearchDeliversEveryMatchOnceSortedWithoutRegardToCase)
     EXPECT_TRUE(search("Content\\models\\*.obj").empty());
 }
 
+TEST(FilesWin32, NamesInOtherCaseAreFoundByTheSystem)
+{
+    // What the POSIX backend does itself: a read and an export of content named in other case.
+    TempFolder folder;
+    writeBytes("content/Models/ROCK.M3", {'r', 'o', 'c', 'k'});
+    writeBytes("content/export/Rock.OBJ", {'o', 'l', 'd'});
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(plat::readWholeFile(plat::programPath("Content\\models\\rock.m3"), bytes), plat::ReadStatus::Ok);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'r', 'o', 'c', 'k'}));
+    EXPECT_EQ(plat::replaceFileContents(plat::programPath("Content\\Export\\ROCK.obj"), "new", 3), plat::WriteStatus::Ok);
+    const std::vector<std::string> exported = folderEntries("content/export");
+    ASSERT_EQ(exported.size(), 1u) << "one file, replaced";
+    EXPECT_EQ(readText("content/export/" + exported[0]), "new");
+}
+
 TEST(FilesWin32, ReadRefusesFoldersAndDevices)
 {
     TempFolder folder;

@@ -204,7 +204,9 @@ Outcome thumbnailOne(const std::string& input, const Options& options, plat::HWN
     {
         PictureScope picture;
         Mesh mesh;
-        const MeshLoadReport load = loadMeshFrom(mesh, fileName, plat::nativePath(input), texture, plat::nativePath(texture));
+        // The Textures folder and the texture's name are the viewer's names, found as it finds them.
+        const MeshLoadReport load = loadMeshFrom(mesh, fileName, plat::nativePath(input), texture,
+                                                 plat::nativePathWithProgramNames(texture, 2));
         picture.texture = mesh.texture;
         if (load.modelRead != plat::ReadStatus::Ok) {
             report("%s: %s", input.c_str(), plat::describeReadStatus(load.modelRead));
