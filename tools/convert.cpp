@@ -43,23 +43,25 @@ struct TexturedMode {
 };
 
 // Where the viewer would find the model's texture: in the Textures folder beside the model's
-// folder, or in the folder given with --textures.
-std::string texturePath(const std::string& input, const std::string& fileName, const TexturedMode& mode)
+// folder, or in the folder given with --textures. The names the viewer adds (the Textures folder
+// and the texture's name) are found as the viewer finds them; the typed folders stand as typed.
+plat::FilePath texturePath(const std::string& input, const std::string& fileName, const TexturedMode& mode)
 {
     if (!mode.textureFolder.empty())
-        return mode.textureFolder + "/" + textureFileName(fileName);
-    return texturePathBeside(input, plat::kNativeFolderSeparators);
+        return plat::nativePathWithProgramNames(mode.textureFolder + "/" + textureFileName(fileName), 1);
+    return plat::nativePathWithProgramNames(texturePathBeside(input, plat::kNativeFolderSeparators), 2);
 }
 
 // Reads, decodes and writes the texture as PNG; reports each problem and returns false on any.
-bool convertTexture(const std::string& texture, const std::string& output)
+bool convertTexture(const plat::FilePath& file, const std::string& output)
 {
 #if !VANTOREL_TEXTURED_CONVERT
-    (void)texture, (void)output;
+    (void)file, (void)output;
     return false; // never called: the option is refused in a build without the decoder
 #else
+    const std::string& texture = file.native;
     std::vector<std::uint8_t> bytes;
-    plat::ReadStatus read = plat::readWholeFile(plat::nativePath(texture), bytes);
+    plat::ReadStatus read = plat::readWholeFile(file, bytes);
     if (read != plat::ReadStatus::Ok) {
         std::fprintf(stderr, "vantorel-convert: %s: texture %s\n", texture.c_str(), plat::describeReadStatus(read));
         return false;
