@@ -7,6 +7,7 @@
 //  [X] Whole-file read of regular files only (a FIFO or a folder is refused without blocking)
 //  [X] Write to a temporary file in the target's folder, then rename over the target
 //  [X] Directory search by a "*.ext" pattern, case-insensitive, sorted, backslash names skipped
+//  [X] A folder made with its missing parents; something else in the way named in the problem
 //  [ ] Recursive search (not needed)
 #pragma once
 
@@ -68,6 +69,10 @@ bool writeReplacement(Replacement* replacement, const void* data, std::size_t si
 // Closes and renames into place, or removes the temporary file after a failed write.
 WriteStatus commitReplacement(Replacement* replacement);
 void abandonReplacement(Replacement* replacement);
+
+// Makes the folder at path and each missing folder above it; a folder already there is fine. On
+// failure, problem says why: which name stands there and is not a folder, or the system's reason.
+bool makeFolders(const FilePath& path, std::string& problem);
 
 // Directory search with a pattern such as "Content\models\*.m3". Names are matched without
 // regard to case, delivered once each, sorted without regard to case; a name holding a

@@ -36,6 +36,11 @@ bool closeFile(int file);
 bool renameOver(const std::string& from, const std::string& to);
 void removeFile(const std::string& path);
 
+// Makes one folder: 0, or the C runtime's errno for the refusal (EEXIST: something is there).
+int makeFolder(const std::string& path);
+// Whether a folder stands at path (a link to one counts).
+bool isFolder(const std::string& path);
+
 // ASCII letters folded to upper case, as the search compares names.
 unsigned char foldCase(unsigned char c);
 // Sorts names without regard to case (names equal but for case by their bytes, so that the order

@@ -9,6 +9,7 @@
 //  [X] Temporary files made with O_EXCL | O_NOFOLLOW, renamed over the target (a link at the
 //      target is replaced, not written through); a file without write bits counts as read-only
 //  [X] Folder search by readdir, '*' and '?' matched without regard to ASCII case
+//  [X] Folders made by mkdir, as the user's umask allows
 //  [ ] Locking against other writers of the same target (the last rename wins)
 #include "platform/files.h"
 #include "platform/files_internal.h"
@@ -160,6 +161,17 @@ std::string replacementTarget(const FilePath& path, bool* readOnly)
     }
     *readOnly = there == 0 && S_ISREG(existing.st_mode) && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     return target;
+}
+
+int makeFolder(const std::string& path)
+{
+    return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 unsigned long currentProcessId()

@@ -11,7 +11,9 @@
 //      MOVEFILE_REPLACE_EXISTING (a plain rename fails when the target exists); a target with
 //      FILE_ATTRIBUTE_READONLY is refused, as a file without write bits is on POSIX
 //  [X] FindFirstFileA/FindNextFileA: every match but "." and "..", sorted without regard to case
+//  [X] Folders made by the C runtime's _mkdir
 //  [ ] Long paths (\\?\ prefix) and wide-character names (the program's paths are ANSI strings)
+//  [ ] Folders made below a \\server\share prefix (its parts are not folders of their own)
 #include "platform/files.h"
 #include "platform/files_internal.h"
 
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -44,7 +47,12 @@ std::size_t lastFolderSeparator(const std::string& nativePath)
     return nativePath.find_last_of("\\/:");
 }
 
-static bool isFolder(const std::string& path)
+int makeFolder(const std::string& path)
+{
+    return ::_mkdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+bool isFolder(const std::string& path)
 {
     DWORD attributes = ::GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

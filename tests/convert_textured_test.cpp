@@ -318,6 +318,25 @@ TEST_F(TexturedConvert, TexturesFolderOptionReplacesTheFolderBesideTheModels)
     EXPECT_NE(withoutTextured.err.find("--textures works only with --textured"), std::string::npos);
 }
 
+TEST_F(TexturedConvert, TheOutputFolderIsMadeWithItsParentsOrTheRunEndsNamingIt)
+{
+    addModel("quad", quadModel());
+    writeBytes("plain-file", {'x'});
+    const CommandResult made = convert("-o made/with/parents Content/models/quad.m3");
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(made.out, "made/with/parents/quad.obj: 4 vertices, 2 triangles\n");
+    EXPECT_EQ(readText("made/with/parents/quad.obj"), expectedObj(quadModel(), ""));
+
+    for (const char* folder : {"plain-file", "plain-file/below"}) {
+        const CommandResult refused = convert(std::string("--textured -o ") + folder + " Content/models/quad.m3");
+        EXPECT_EQ(refused.exitCode, 1) << folder;
+        EXPECT_EQ(refused.err, std::string("vantorel-convert: ") + folder +
+                                   ": the folder cannot be made: plain-file is there and is not a folder\n");
+        EXPECT_EQ(refused.out, "") << folder;
+    }
+    EXPECT_EQ(readText("plain-file"), "x");
+}
+
 TEST_F(TexturedConvert, TheTextureIsFoundInOtherCaseButTypedFoldersStandAsTyped)
 {
     // As made on Windows: the Textures folder and the texture's name in other case.

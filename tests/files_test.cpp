@@ -129,6 +129,40 @@ TEST(Files, AnExportReplacesTheFileANameInOtherCaseFinds)
     EXPECT_EQ(readText("content/export/Locked.obj"), "keep");
 }
 
+TEST(Files, FoldersAreMadeWithTheirParentsAndWhatStandsInTheWayIsNamed)
+{
+    TempFolder folder;
+    writeBytes("plain", {'x'});
+    std::filesystem::create_directory("there");
+    std::filesystem::create_directory_symlink("there", "linked");
+    std::filesystem::create_symlink("nowhere", "dangling");
+    struct Case {
+        std::string path;
+        const char* problem; // empty when the folder is made (or was there)
+    };
+    const Case cases[] = {
+        {"made/with/parents", ""},
+        {"made/with/parents", ""},
+        {"made/trailing/", ""},
+        {"linked/inside", ""},
+        {std::filesystem::absolute("from/root").string(), ""},
+        {"plain", "plain is there and is not a folder"},
+        {"plain/inside", "plain is there and is not a folder"},
+        {"dangling/inside", "dangling is there and is not a folder"},
+        {"made/" + std::string(300, 'n'), "File name too long"},
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        const bool made = plat::makeFolders(plat::nativePath(c.path), problem);
+        EXPECT_EQ(made, problem.empty()) << c.path;
+        EXPECT_EQ(problem, c.problem) << c.path;
+        std::error_code unreadable;
+        EXPECT_EQ(std::filesystem::is_directory(c.path, unreadable), made) << c.path;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory("there/inside"));
+    EXPECT_EQ(readText("plain"), "x");
+}
+
 TEST(Files, ReadRefusesAnythingButRegularFiles)
 {
     TempFolder folder;

@@ -51,6 +51,31 @@ TEST(FilesWin32, NamesInOtherCaseAreFoundByTheSystem)
     EXPECT_EQ(readText("content/export/" + exported[0]), "new");
 }
 
+TEST(FilesWin32, FoldersAreMadeWithTheirParentsAndWhatStandsInTheWayIsNamed)
+{
+    TempFolder folder;
+    writeBytes("plain", {'x'});
+    struct Case {
+        std::string path;
+        const char* problem; // empty when the folder is made (or was there)
+    };
+    const Case cases[] = {
+        {"made\\with/parents", ""},
+        {"made\\with/parents", ""},
+        {std::filesystem::absolute("from/root").string(), ""},
+        {"plain", "plain is there and is not a folder"},
+        {"plain\\inside", "plain is there and is not a folder"},
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        const bool made = plat::makeFolders(plat::nativePath(c.path), problem);
+        EXPECT_EQ(made, problem.empty()) << c.path;
+        EXPECT_EQ(problem, c.problem) << c.path;
+        std::error_code unreadable;
+        EXPECT_EQ(std::filesystem::is_directory(c.path, unreadable), made) << c.path;
+    }
+}
+
 TEST(FilesWin32, ReadRefusesFoldersAndDevices)
 {
     TempFolder folder;

@@ -19,7 +19,8 @@ const char kUsage[] =
     "       vantorel-convert --textured [-o DIR] [--textures DIR] FILE.m3...\n"
     "Converts M3 models to Wavefront OBJ files, as the viewer's Space export writes them.\n"
     "\n"
-    "  -o DIR          write the output files into DIR (default: the current folder)\n"
+    "  -o DIR          write the output files into DIR, made if missing (default: the\n"
+    "                  current folder)\n"
     "  --textured      also write each model's material (MTL) and texture (PNG)\n"
     "  --textures DIR  with --textured: read the textures from DIR (default: the\n"
     "                  Textures folder beside the model's folder, as the viewer does)\n"
@@ -204,6 +205,11 @@ int main(int argc, char** argv)
     if (inputs.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
+    }
+    std::string problem;
+    if (!plat::makeFolders(plat::nativePath(outputFolder), problem)) {
+        std::fprintf(stderr, "vantorel-convert: %s: the folder cannot be made: %s\n", outputFolder.c_str(), problem.c_str());
+        return 1;
     }
     bool allConverted = true;
     for (const std::string& input : inputs)

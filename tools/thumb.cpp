@@ -16,10 +16,8 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -258,10 +256,9 @@ int main(int argc, char** argv)
     if (int status = parseOptions(argc, argv, options))
         return status < 0 ? 0 : status;
 
-    std::error_code error;
-    std::filesystem::create_directories(options.outputFolder, error);
-    if (error) {
-        report("%s: the folder cannot be made: %s", options.outputFolder.c_str(), error.message().c_str());
+    std::string problem;
+    if (!plat::makeFolders(plat::nativePath(options.outputFolder), problem)) {
+        report("%s: the folder cannot be made: %s", options.outputFolder.c_str(), problem.c_str());
         return 1;
     }
     plat::HWND window = plat::createOffscreenWindow(options.width, options.height);
