@@ -221,6 +221,25 @@ TEST(Renderer, NormalsAreBlueLinesWithOrWithoutLight)
     }
 }
 
+TEST(Renderer, AFrameAfterTheNormalsShowsTheMeshUntinted)
+{
+    // The normals leave the current colour blue; the white set with the overlay (with or without
+    // text) is what keeps the next frame's texture from being drawn through it.
+    Scene scene;
+    writeWall("wall", 0xF800); // pure red
+    scene.start();
+    for (FrameOverlay overlay : {FrameOverlay::NameAndHelp, FrameOverlay::None}) {
+        scene.state.normalsOn = true;
+        drawFrame(scene.state, scene.meshes, overlay);
+        scene.state.normalsOn = false;
+        drawFrame(scene.state, scene.meshes, overlay);
+        const Rgb shown = scene.pixel(400, 300);
+        EXPECT_EQ(shown.r, 255) << "overlay " << static_cast<int>(overlay);
+        EXPECT_EQ(shown.g, 0);
+        EXPECT_EQ(shown.b, 0);
+    }
+}
+
 TEST(Renderer, LightCirclesInThePreviousFramesEyeSpace)
 {
     struct Case {
