@@ -3,6 +3,7 @@
 #include "app/viewer_state.h"
 #include "model/catalogue.h"
 #include "platform/offscreen.h"
+#include "platform/win_constants.h"
 #include "render/overlay.h"
 #include "render/renderer.h"
 #include "tests/temp_folder.h"
@@ -238,6 +239,86 @@ TEST(Renderer, AFrameAfterTheNormalsShowsTheMeshUntinted)
         EXPECT_EQ(shown.g, 0);
         EXPECT_EQ(shown.b, 0);
     }
+}
+
+// A cube of side 2 about the model's origin, each face one colour of a 32 x 4 DXT1 texture of
+// eight 4 x 4 blocks: every corner of face i samples the middle of block i.
+struct CubeFace {
+    const char* side;
+    int axis;   // 0, 1, 2: x, y, z
+    int sign;   // the side of the axis the face is on
+    std::uint16_t rgb565;
+    Rgb shown;
+};
+const CubeFace kCubeFaces[] = {
+    {"-y", 1, -1, 0xF800, {255, 0, 0}},   {"+y", 1, 1, 0x07E0, {0, 255, 0}},
+    {"-x", 0, -1, 0x001F, {0, 0, 255}},   {"+x", 0, 1, 0xFFE0, {255, 255, 0}},
+    {"+z", 2, 1, 0xF81F, {255, 0, 255}}, {"-z", 2, -1, 0x07FF, {0, 255, 255}},
+};
+
+void writeColouredCube(const std::string& name)
+{
+    DdsFile texture;
+    texture.width = 32;
+    for (int block = 0; block < 8; ++block) {
+        const std::uint16_t colour = block < 6 ? kCubeFaces[block].rgb565 : 0;
+        const std::uint8_t lo = static_cast<std::uint8_t>(colour), hi = static_cast<std::uint8_t>(colour >> 8);
+        texture.data.insert(texture.data.end(), {lo, hi, lo, hi, 0, 0, 0, 0});
+    }
+    std::vector<M3SourceVertex> vertices;
+    std::vector<std::uint16_t> indices;
+    for (int i = 0; i < 6; ++i) {
+        const CubeFace& face = kCubeFaces[i];
+        const std::uint16_t first = static_cast<std::uint16_t>(vertices.size());
+        for (int corner = 0; corner < 4; ++corner) {
+            float position[3];
+            position[face.axis] = static_cast<float>(face.sign);
+            position[(face.axis + 1) % 3] = corner % 2 ? 1.0f : -1.0f;
+            position[(face.axis + 2) % 3] = corner / 2 ? 1.0f : -1.0f;
+            M3SourceVertex v{position[0], position[1], position[2], 0, 0, 0, static_cast<std::uint16_t>(i * 256 + 128), 1024};
+            (face.axis == 0 ? v.nx : face.axis == 1 ? v.ny : v.nz) = static_cast<std::int8_t>(face.sign * 127);
+            vertices.push_back(v);
+        }
+        for (int corner : {0, 1, 3, 0, 3, 2})
+            indices.push_back(static_cast<std::uint16_t>(first + corner));
+    }
+    writeBytes("Content/models/" + name + ".m3", M3File{{m3VertexBuffer(vertices, false), m3IndexList(indices)}}.build());
+    writeBytes("Content/Textures/" + name + "_diffuse.dds", texture.build());
+}
+
+TEST(Renderer, DragsTurnTheModelAsTheMouseMoves)
+{
+    // A drag to the right turns the model's -x side towards the viewer, a drag down tilts its top
+    // (+z) towards the viewer; 90 pixels are a quarter turn. Seen at the middle of the face
+    // nearest the viewer, below the middle of the window (the eye is above the model).
+    Scene scene;
+    writeColouredCube("cube");
+    scene.start();
+    ASSERT_EQ(scene.meshes.size(), 1u);
+    struct Case {
+        const char* drag;
+        unsigned toX, toY; // from (200, 200), with the left button down
+        const char* side;
+    };
+    const Case cases[] = {
+        {"none", 200, 200, "-y"},     {"right", 290, 200, "-x"}, {"left", 110, 200, "+x"},
+        {"down", 200, 290, "+z"},     {"up", 200, 110, "-z"},    {"right, half a turn", 380, 200, "+y"},
+    };
+    for (const Case& c : cases) {
+        gViewerState = {};
+        windowProc(nullptr, plat::WM_LBUTTONDOWN, 0, plat::makeLParam(200, 200));
+        windowProc(nullptr, plat::WM_MOUSEMOVE, 0, plat::makeLParam(c.toX, c.toY));
+        windowProc(nullptr, plat::WM_LBUTTONUP, 0, plat::makeLParam(c.toX, c.toY));
+        drawFrame(gViewerState, scene.meshes, FrameOverlay::None);
+        const Rgb shown = scene.pixel(400, 481);
+        const CubeFace* face = nullptr;
+        for (const CubeFace& f : kCubeFaces)
+            if (f.shown.r == shown.r && f.shown.g == shown.g && f.shown.b == shown.b)
+                face = &f;
+        EXPECT_STREQ(face ? face->side : "no face", c.side)
+            << "drag " << c.drag << ": (" << shown.r << ", " << shown.g << ", " << shown.b << ")";
+    }
+    gViewerState = {};
 }
 
 TEST(Renderer, LightCirclesInThePreviousFramesEyeSpace)
