@@ -202,6 +202,49 @@ TEST(Renderer, DrawsTheNameAndHelpLinesInWhite)
     EXPECT_EQ(scene.count(30, 100, 770, 440, white), 0) << "no text between them";
 }
 
+TEST(Renderer, TheNameAndHelpLinesReadExactlyAsWritten)
+{
+    // A model with vertices and no triangles draws nothing but its text. The frame must be pixel
+    // for pixel the expected lines drawn in the same font at the same places, so that one letter
+    // changed, added or dropped shows.
+    Scene scene;
+    writeBytes("Content/models/Rock 7.m3", M3File{{m3VertexBuffer({{0, 0, 0, 127, 0, 0, 0, 0}}, false)}}.build());
+    scene.start();
+    ASSERT_EQ(scene.meshes.size(), 1u);
+    scene.frame();
+    const std::vector<std::uint8_t> shown = plat::readOffscreenPixels(scene.window);
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -1.0f);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    const struct {
+        float y;
+        const char* text;
+    } lines[] = {
+        {0.35f, "Rock 7.m3"},
+        {-0.25f, "Press 'Tab' to switch mesh."},
+        {-0.28f, "Press '1' to turn on/off light."},
+        {-0.31f, "Press '2' to turn on/off normal."},
+        {-0.34f, "Press 'Space' to save mesh as .obj file."},
+    };
+    for (const auto& line : lines) {
+        glRasterPos2f(-0.5f, line.y);
+        printOverlayText("%s", line.text);
+    }
+    plat::swapBuffers(gDeviceContext);
+    const std::vector<std::uint8_t> expected = plat::readOffscreenPixels(scene.window);
+    ASSERT_EQ(shown.size(), expected.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        differing += shown[i] != expected[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(scene.count(0, 0, kWidth, kHeight, {255, 255, 255}), 1000) << "the expected lines are drawn";
+}
+
 TEST(Renderer, NormalsAreBlueLinesWithOrWithoutLight)
 {
     Scene scene;
