@@ -1,6 +1,6 @@
-# Shell helpers of the end-to-end tests: messages, a private Xvfb, and checks of screenshots
+# Shell helpers of the end-to-end tests: messages, a private Xvfb, checks of screenshots
 # (differences, colours, brightness, lines of white text, waiting for a picture to change or to
-# come back). Sourced by a test script, which sets work (its folder), started (its start time in
+# come back), and a content folder named as on Windows. Sourced by a test script, which sets work (its folder), started (its start time in
 # SECONDS), viewer_log (the name of the viewer's log in work, or empty) and xvfb_pid (empty), and
 # defines shot NAME (a screenshot as work/NAME.png) and viewer_alive.
 
@@ -140,4 +140,34 @@ shot_same() { # shot, ref, what, [tolerance]
         sleep 0.1
     done
     fail "$3: the picture did not come back to $2.png within 10 s ($(difference "$1" "$2") pixels differ in $1.png)"
+}
+
+# A content folder as copied from Windows, every name in another case than the viewer's: the cube
+# and the torus of the Content folder given, with their textures, and an old export of the cube.
+# After Space on both models its export folder holds other_case_exports: the cube's old file
+# replaced under its own name, the torus's made as the viewer names it.
+make_other_case_content() { # Content folder, folder to hold content/
+    local to=$2/content
+    mkdir -p "$to/MODELS" "$to/textures" "$to/eXPORT"
+    cp "$1/models/cube.m3" "$to/MODELS/CUBE.M3"
+    cp "$1/models/torus36.m3" "$to/MODELS/Torus36.m3"
+    cp "$1/Textures/cube_diffuse.dds" "$to/textures/Cube_DIFFUSE.DDS"
+    cp "$1/Textures/torus36_diffuse.dds" "$to/textures/TORUS36_diffuse.dds"
+    printf 'an old export\r\n' >"$to/eXPORT/cube.OBJ"
+}
+readonly other_case_exports="Torus36.obj cube.OBJ"
+
+# The names in a folder, sorted by their bytes, on one line.
+folder_names() { # folder
+    (cd "$1" && LC_ALL=C ls -A | tr '\n' ' ' | sed 's/ $//')
+}
+
+# Waits until file holds the bytes of expected.
+wait_for_bytes() { # file, expected, what
+    local i
+    for i in $(seq 150); do
+        cmp -s "$1" "$2" && return 0
+        sleep 0.1
+    done
+    fail "$3: $1 does not hold the bytes of $2 within 15 s"
 }
