@@ -144,8 +144,6 @@ shot_same() { # shot, ref, what, [tolerance]
 
 # A content folder as copied from Windows, every name in another case than the viewer's: the cube
 # and the torus of the Content folder given, with their textures, and an old export of the cube.
-# After Space on both models its export folder holds other_case_exports: the cube's old file
-# replaced under its own name, the torus's made as the viewer names it.
 make_other_case_content() { # Content folder, folder to hold content/
     local to=$2/content
     mkdir -p "$to/MODELS" "$to/textures" "$to/eXPORT"
@@ -155,7 +153,42 @@ make_other_case_content() { # Content folder, folder to hold content/
     cp "$1/Textures/torus36_diffuse.dds" "$to/textures/TORUS36_diffuse.dds"
     printf 'an old export\r\n' >"$to/eXPORT/cube.OBJ"
 }
-readonly other_case_exports="Torus36.obj cube.OBJ"
+
+# The viewer on that folder (holding the viewer too where the script's start_viewer needs it):
+# the textured cube first, no message box, then Space on both models. Uses the script's
+# start_viewer, find_main_window, focus_main_window, expect_exit_zero and its regions and colours.
+check_other_case_folder() { # folder, the converter's OBJ of the cube, of the torus
+    local exports=$1/content/eXPORT cream slate i
+    start_viewer "$1" othercase
+    find_main_window
+    for i in $(seq 300); do
+        [ -z "$(window_titled ERROR)" ] || fail "a message box came up for the folder in other case (its texture not found)"
+        shot othercase
+        [ "$(text_lines othercase "$name_region")" -ge 1 ] && break
+        sleep 0.1
+    done
+    settle othercase
+    [ "$(text_lines othercase "$help_region")" -eq 4 ] || fail "no help lines for the folder in other case (othercase.png)"
+    cream=$(pixels othercase "$middle" "$cube_cream")
+    slate=$(pixels othercase "$middle" "$cube_slate")
+    [ "$cream" -gt 3000 ] && [ "$slate" -gt 3000 ] ||
+        fail "the cube's texture is missing in the folder in other case ($cream cream, $slate slate pixels in othercase.png)"
+    pass "content/MODELS/CUBE.M3 loads with content/textures/Cube_DIFFUSE.DDS ($cream cream, $slate slate pixels)"
+
+    focus_main_window
+    xdotool key space
+    wait_for_bytes "$exports/cube.OBJ" "$2" "Space on CUBE.M3"
+    xdotool key Tab
+    shot_changed othercase-torus othercase "Tab (to Torus36.m3)"
+    xdotool key space
+    wait_for_bytes "$exports/Torus36.obj" "$3" "Space on Torus36.m3"
+    sleep 0.3
+    [ "$(folder_names "$exports")" = "Torus36.obj cube.OBJ" ] ||
+        fail "the export folder holds $(folder_names "$exports"), not Torus36.obj and cube.OBJ"
+    pass "Space replaces content/eXPORT/cube.OBJ and writes Torus36.obj beside it, with the converter's bytes"
+    xdotool key Escape
+    expect_exit_zero "Escape"
+}
 
 # The names in a folder, sorted by their bytes, on one line.
 folder_names() { # folder

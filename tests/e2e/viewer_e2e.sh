@@ -311,36 +311,7 @@ mkdir "$work/othercase-converted"
 "$converter" -o "$work/othercase-converted" "$work/othercase/content/MODELS/CUBE.M3" \
     "$work/othercase/content/MODELS/Torus36.m3" >"$work/convert-othercase.log" 2>&1 ||
     fail "vantorel-convert failed on the folder in other case (see $work/convert-othercase.log)"
-start_viewer "$work/othercase" othercase
-find_main_window
-for _ in $(seq 200); do
-    [ -z "$(window_titled ERROR)" ] || fail "a message box came up for the folder in other case (its texture not found)"
-    shot othercase
-    [ "$(text_lines othercase "$name_region")" -ge 1 ] && break
-    sleep 0.1
-done
-settle othercase
-[ "$(text_lines othercase "$help_region")" -eq 4 ] || fail "no help lines for the folder in other case (othercase.png)"
-cream=$(pixels othercase "$middle" "$cube_cream")
-slate=$(pixels othercase "$middle" "$cube_slate")
-[ "$cream" -gt 3000 ] && [ "$slate" -gt 3000 ] ||
-    fail "the cube's texture is missing in the folder in other case ($cream cream, $slate slate pixels in othercase.png)"
-pass "content/MODELS/CUBE.M3 loads with content/textures/Cube_DIFFUSE.DDS ($cream cream, $slate slate pixels)"
-
-focus_main_window
-exports=$work/othercase/content/eXPORT
-xdotool key space
-wait_for_bytes "$exports/cube.OBJ" "$work/othercase-converted/CUBE.obj" "Space on CUBE.M3"
-xdotool key Tab
-shot_changed othercase-torus othercase "Tab (to Torus36.m3)"
-xdotool key space
-wait_for_bytes "$exports/Torus36.obj" "$work/othercase-converted/Torus36.obj" "Space on Torus36.m3"
-sleep 0.3
-[ "$(folder_names "$exports")" = "$other_case_exports" ] ||
-    fail "the export folder holds $(folder_names "$exports"), not $other_case_exports"
-pass "Space replaces content/eXPORT/cube.OBJ and writes Torus36.obj beside it, with the converter's bytes"
-xdotool key Escape
-expect_exit_zero "Escape"
+check_other_case_folder "$work/othercase" "$work/othercase-converted/CUBE.obj" "$work/othercase-converted/Torus36.obj"
 
 # ---- A missing texture: the message box, then the viewer -------------------------------------
 

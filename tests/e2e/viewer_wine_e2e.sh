@@ -289,6 +289,12 @@ for model in cube heavy sphere torus36; do
 done
 pass "vantorel-convert.exe writes every sample model's OBJ with the Linux converter's bytes"
 
+# ---- Content made on Windows: every name in other case, as the Linux viewer is given it --------
+
+make_other_case_content "$package/Content" "$work/othercase"
+cp "$package/vantorel.exe" "$work/othercase/"
+check_other_case_folder "$work/othercase" "$work/linux/cube.obj" "$work/linux/torus36.obj"
+
 # ---- A missing texture: the message box, Return, then the close box ----------------------------
 
 mkdir "$work/missing"
