@@ -2,10 +2,13 @@
 //
 // Implemented features:
 //  [X] Program paths ("Content\models\x.m3") mapped to the file system; native paths passed through
+//  [X] Program names found without regard to ASCII case where the exact name is missing, as on
+//      Windows (an exact name wins; of several that differ only in case, the first in search order)
 //  [X] Whole-file read of regular files only (a FIFO or a folder is refused without blocking)
 //  [X] Write to a temporary file in the target's folder, then rename over the target
 //  [X] Directory search by a "*.ext" pattern, case-insensitive, sorted, backslash names skipped
 //  [X] A typed folder's matching files and its subfolders (not links to folders), in that order
+//  [X] A folder made with its missing parents; something else in the way named in the problem
 //  [ ] Recursive search (not needed)
 #pragma once
 
@@ -16,16 +19,23 @@
 
 namespace plat {
 
-// A path ready for the file system. Made only by the two functions below, so every open
-// states whether its path is one of the program's own strings or one a user typed.
+// A path ready for the file system. Made only by the functions below, so every open states
+// whether its path is one of the program's own strings or one a user typed.
 struct FilePath {
     std::string native;
+    // Where the program's own names begin in native (npos: none). Each of those names that is not
+    // in its folder as spelled is looked up there without regard to ASCII case, as Windows does,
+    // when an open, a folder search or a replacement misses; the names before it stand as typed.
+    std::size_t programNamesFrom = std::string::npos;
 };
 
-// The program's own path: backslashes are folder separators.
+// The program's own path: backslashes are folder separators; every name is the program's own.
 FilePath programPath(const std::string& path);
 // A path given by the user on a command line; used as it stands.
 FilePath nativePath(const std::string& path);
+// A path typed by the user whose last programNames names the program added (a texture found
+// beside a typed model's folder): those are looked up as a program path's are, the rest as typed.
+FilePath nativePathWithProgramNames(const std::string& path, unsigned programNames);
 // Where the last folder separator of such a path stands (npos when it has none): '/' on POSIX;
 // '\', '/' or a drive's ':' on Windows. What follows it is the file's name.
 std::size_t lastFolderSeparator(const std::string& nativePath);
@@ -60,6 +70,10 @@ bool writeReplacement(Replacement* replacement, const void* data, std::size_t si
 // Closes and renames into place, or removes the temporary file after a failed write.
 WriteStatus commitReplacement(Replacement* replacement);
 void abandonReplacement(Replacement* replacement);
+
+// Makes the folder at path and each missing folder above it; a folder already there is fine. On
+// failure, problem says why: which name stands there and is not a folder, or the system's reason.
+bool makeFolders(const FilePath& path, std::string& problem);
 
 // Directory search with a pattern such as "Content\models\*.m3". Names are matched without
 // regard to case, delivered once each, sorted without regard to case; a name holding a

@@ -7,13 +7,17 @@
 //      (another name when one is taken), every write checked, renamed over the target only when
 //      all of it was written and closed, the temporary file removed on any failure
 //  [X] Folder-search order: sorted without regard to case, as an NTFS folder lists names
+//  [X] Typed paths with names of the program's own at their end (looked up as program names)
+//  [X] Folders made outermost first, each one already there passed over
 //  [ ] The system calls themselves (files_posix.cpp, files_win32.cpp)
 #include "platform/files.h"
 #include "platform/files_internal.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace plat {
 
@@ -29,10 +33,41 @@ const char* describeReadStatus(ReadStatus status)
     return "could not be read";
 }
 
+FilePath nativePathWithProgramNames(const std::string& path, unsigned programNames)
+{
+    FilePath result = nativePath(path);
+    // Back from the end over programNames names: each begins after a folder separator.
+    std::size_t from = path.size();
+    for (unsigned name = 0; name < programNames && from > 0; ++name) {
+        const std::size_t separator = lastFolderSeparator(path.substr(0, name == 0 ? from : from - 1));
+        from = separator == std::string::npos ? 0 : separator + 1;
+    }
+    result.programNamesFrom = programNames == 0 ? std::string::npos : from;
+    return result;
+}
+
 std::string fileNameOf(const std::string& nativePath)
 {
     const std::size_t separator = lastFolderSeparator(nativePath);
     return separator == std::string::npos ? nativePath : nativePath.substr(separator + 1);
+}
+
+bool makeFolders(const FilePath& path, std::string& problem)
+{
+    const std::string& native = path.native;
+    // Each folder the path names, outermost first; the first separator is not looked for at the
+    // start, so that a path from the root does not try to make "".
+    std::size_t end = 0;
+    do {
+        end = native.find_first_of(kNativeFolderSeparators, end + 1);
+        const std::string folder = native.substr(0, end);
+        const int refused = makeFolder(folder);
+        if (refused == 0 || isFolder(folder))
+            continue;
+        problem = refused == EEXIST ? folder + " is there and is not a folder" : std::strerror(refused);
+        return false;
+    } while (end != std::string::npos);
+    return true;
 }
 
 WriteStatus replaceFileContents(const FilePath& path, const void* data, std::size_t size)
@@ -66,8 +101,9 @@ struct Replacement {
 
 Replacement* beginReplacement(const FilePath& path, WriteStatus* status)
 {
-    const std::string& target = path.native;
-    if (isReadOnlyFile(target)) {
+    bool readOnly = false;
+    const std::string target = replacementTarget(path, &readOnly);
+    if (readOnly) {
         *status = WriteStatus::TargetReadOnly; // a file the user made read-only stays as it is
         return nullptr;
     }

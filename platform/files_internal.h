@@ -18,8 +18,11 @@ struct FindHandle {
 std::string temporaryPathBeside(const std::string& target, unsigned long processId, unsigned serial);
 
 // The system calls a replacement makes (files_common.cpp holds its logic), one set per backend.
-// A regular file at path that the user made read-only (a folder or a missing file is not).
-bool isReadOnlyFile(const std::string& path);
+// The file a replacement of path renames over: path as spelled when an entry stands there; else
+// the entry its program names give when looked up without regard to case (see FilePath), or the
+// spelled name in the folder as found. *readOnly tells whether it is a regular file that the user
+// made read-only (a folder or a missing file is not).
+std::string replacementTarget(const FilePath& path, bool* readOnly);
 unsigned long currentProcessId();
 // Makes path as a new file open for writing, never through a link; -1 when it cannot, with
 // *taken set when something of that name was already there.
@@ -33,13 +36,18 @@ bool closeFile(int file);
 bool renameOver(const std::string& from, const std::string& to);
 void removeFile(const std::string& path);
 
+// Makes one folder: 0, or the C runtime's errno for the refusal (EEXIST: something is there).
+int makeFolder(const std::string& path);
+// Whether a folder stands at path (a link to one counts).
+bool isFolder(const std::string& path);
+
 // ASCII letters folded to upper case, as the search compares names.
 unsigned char foldCase(unsigned char c);
-// Sorts the names a search found without regard to case (names equal but for case by their
-// bytes), as an NTFS folder lists them, and delivers the first into out; with none, frees the
-// handle and gives null, as findFirstFile does for a search that matches nothing.
-FindHandle* deliverFirstName(FindHandle* handle, FindData* out);
-// Sorts names without regard to case, as the search delivers them.
+// Sorts names without regard to case (names equal but for case by their bytes, so that the order
+// is the same whatever order they came in), as an NTFS folder lists them.
 void sortNamesIgnoringCase(std::vector<std::string>& names);
+// Sorts the names a search found (sortNamesIgnoringCase) and delivers the first into out; with
+// none, frees the handle and gives null, as findFirstFile does for a search that matches nothing.
+FindHandle* deliverFirstName(FindHandle* handle, FindData* out);
 
 } // namespace plat

@@ -3,10 +3,13 @@
 //
 // Implemented features:
 //  [X] Program paths with '\' mapped to '/'; native paths as given, '/' the only separator
+//  [X] On a missing entry, the program's names looked up again without regard to ASCII case, one
+//      folder at a time (readdir), so that content made on Windows opens; nothing extra otherwise
 //  [X] Whole-file read of regular files only, opened without blocking so a FIFO is refused
 //  [X] Temporary files made with O_EXCL | O_NOFOLLOW, renamed over the target (a link at the
 //      target is replaced, not written through); a file without write bits counts as read-only
 //  [X] Folder search by readdir, '*' and '?' matched without regard to ASCII case
+//  [X] Folders made by mkdir, as the user's umask allows
 //  [ ] Locking against other writers of the same target (the last rename wins)
 #include "platform/files.h"
 #include "platform/files_internal.h"
@@ -24,7 +27,7 @@ namespace plat {
 
 FilePath programPath(const std::string& path)
 {
-    FilePath result{path};
+    FilePath result{path, 0};
     std::replace(result.native.begin(), result.native.end(), '\\', '/');
     return result;
 }
@@ -41,11 +44,80 @@ std::size_t lastFolderSeparator(const std::string& nativePath)
     return nativePath.rfind('/');
 }
 
+static bool sameNameIgnoringCase(const char* a, const std::string& b)
+{
+    std::size_t i = 0;
+    for (; a[i] && i < b.size(); ++i)
+        if (foldCase(static_cast<unsigned char>(a[i])) != foldCase(static_cast<unsigned char>(b[i])))
+            return false;
+    return a[i] == 0 && i == b.size();
+}
+
+// The entry of a folder (given as a path ending in '/', or empty for the working folder) that
+// name stands for: name itself when an entry of that spelling is there (whatever it is, a dangling
+// link too); else the first, in folder-search order, of the entries equal to it but for ASCII
+// case, never "." or ".." nor a name holding a backslash; else name.
+static std::string entryNamed(const std::string& folder, const std::string& name)
+{
+    struct stat info;
+    if (::lstat((folder + name).c_str(), &info) == 0 || errno != ENOENT)
+        return name;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return name;
+    std::vector<std::string> matches;
+    while (struct dirent* entry = ::readdir(dir)) {
+        const char* found = entry->d_name;
+        if (std::strcmp(found, ".") != 0 && std::strcmp(found, "..") != 0 && !std::strchr(found, '\\') &&
+            sameNameIgnoringCase(found, name))
+            matches.emplace_back(found);
+    }
+    ::closedir(dir);
+    if (matches.empty())
+        return name;
+    sortNamesIgnoringCase(matches);
+    return matches.front();
+}
+
+// The path as the file system knows it, for a path that missed as spelled: each of its program
+// names looked up in the folder found so far (entryNamed); "", "." and ".." stand as they are, so
+// a name found is always one entry of the folder it was looked up in.
+static std::string pathAsFound(const FilePath& path)
+{
+    const std::string& spelled = path.native;
+    std::string found;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(spelled.find('/', start), spelled.size());
+        std::string name = spelled.substr(start, end - start);
+        if (start >= path.programNamesFrom && !name.empty() && name != "." && name != "..")
+            name = entryNamed(found, name);
+        found += name;
+        if (end == spelled.size())
+            return found;
+        found += '/';
+        start = end + 1;
+    }
+}
+
+// Whether a miss of path may be a spelling in other case: it has program names and the miss is
+// a missing entry.
+static bool mayBeOtherCase(const FilePath& path, int error)
+{
+    return path.programNamesFrom != std::string::npos && error == ENOENT;
+}
+
 ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
 {
     out.clear();
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused just below.
-    int fd = ::open(path.native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = ::open(path.native.c_str(), flags);
+    if (fd < 0 && mayBeOtherCase(path, errno)) {
+        const std::string found = pathAsFound(path);
+        if (found != path.native)
+            fd = ::open(found.c_str(), flags);
+    }
     if (fd < 0)
         return ReadStatus::CannotOpen;
     struct stat info;
@@ -78,11 +150,28 @@ ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
     return ReadStatus::Ok;
 }
 
-bool isReadOnlyFile(const std::string& path)
+std::string replacementTarget(const FilePath& path, bool* readOnly)
 {
+    std::string target = path.native;
     struct stat existing;
-    return ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-           (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    int there = ::lstat(target.c_str(), &existing);
+    if (there != 0 && mayBeOtherCase(path, errno)) {
+        target = pathAsFound(path);
+        there = target == path.native ? -1 : ::lstat(target.c_str(), &existing);
+    }
+    *readOnly = there == 0 && S_ISREG(existing.st_mode) && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return target;
+}
+
+int makeFolder(const std::string& path)
+{
+    return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 unsigned long currentProcessId()
@@ -151,7 +240,10 @@ FindHandle* findFirstFile(const std::string& pattern, FindData* out)
     std::size_t cut = pattern.rfind('\\');
     std::string folder = cut == std::string::npos ? std::string(".") : pattern.substr(0, cut == 0 ? 1 : cut);
     std::string mask = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
-    DIR* dir = ::opendir(programPath(folder).native.c_str());
+    const FilePath folderPath = programPath(folder);
+    DIR* dir = ::opendir(folderPath.native.c_str());
+    if (!dir && mayBeOtherCase(folderPath, errno))
+        dir = ::opendir(pathAsFound(folderPath).c_str());
     if (!dir)
         return nullptr;
     FindHandle* handle = new FindHandle;

@@ -4,13 +4,16 @@
 //
 // Implemented features:
 //  [X] Program paths kept with their backslashes; native paths as given (ANSI code page), with
-//      '\', '/' and a drive's ':' as folder separators
+//      '\', '/' and a drive's ':' as folder separators; names matched without regard to case by
+//      Windows itself
 //  [X] Whole-file read of regular files only (a folder or a device such as NUL is refused)
 //  [X] Write to a new temporary file in the target's folder, then MoveFileExA over the target with
 //      MOVEFILE_REPLACE_EXISTING (a plain rename fails when the target exists); a target with
 //      FILE_ATTRIBUTE_READONLY is refused, as a file without write bits is on POSIX
 //  [X] FindFirstFileA/FindNextFileA: every match but "." and "..", sorted without regard to case
+//  [X] Folders made by the C runtime's _mkdir
 //  [ ] Long paths (\\?\ prefix) and wide-character names (the program's paths are ANSI strings)
+//  [ ] Folders made below a \\server\share prefix (its parts are not folders of their own)
 #include "platform/files.h"
 #include "platform/files_internal.h"
 
@@ -19,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -28,7 +32,7 @@ namespace plat {
 
 FilePath programPath(const std::string& path)
 {
-    return FilePath{path};
+    return FilePath{path, 0};
 }
 
 FilePath nativePath(const std::string& path)
@@ -43,7 +47,12 @@ std::size_t lastFolderSeparator(const std::string& nativePath)
     return nativePath.find_last_of("\\/:");
 }
 
-static bool isFolder(const std::string& path)
+int makeFolder(const std::string& path)
+{
+    return ::_mkdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+bool isFolder(const std::string& path)
 {
     DWORD attributes = ::GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -84,11 +93,13 @@ ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
     return ReadStatus::Ok;
 }
 
-bool isReadOnlyFile(const std::string& path)
+std::string replacementTarget(const FilePath& path, bool* readOnly)
 {
-    DWORD attributes = ::GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-           (attributes & FILE_ATTRIBUTE_READONLY);
+    // Windows itself finds a name that differs only in case.
+    DWORD attributes = ::GetFileAttributesA(path.native.c_str());
+    *readOnly = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                (attributes & FILE_ATTRIBUTE_READONLY);
+    return path.native;
 }
 
 unsigned long currentProcessId()

@@ -285,6 +285,52 @@ TEST_F(TexturedConvert, TexturesFolderOptionReplacesTheFolderBesideTheModels)
     EXPECT_NE(withoutTextured.err.find("--textures works only with --textured"), std::string::npos);
 }
 
+TEST_F(TexturedConvert, TheOutputFolderIsMadeWithItsParentsOrTheRunEndsNamingIt)
+{
+    addModel("quad", quadModel());
+    writeBytes("plain-file", {'x'});
+    const CommandResult made = convert("-o made/with/parents Content/models/quad.m3");
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(made.out, "made/with/parents/quad.obj: 4 vertices, 2 triangles\n");
+    EXPECT_EQ(readText("made/with/parents/quad.obj"), expectedObj(quadModel(), ""));
+
+    for (const char* folder : {"plain-file", "plain-file/below"}) {
+        const CommandResult refused = convert(std::string("--textured -o ") + folder + " Content/models/quad.m3");
+        EXPECT_EQ(refused.exitCode, 1) << folder;
+        EXPECT_EQ(refused.err, std::string("vantorel-convert: ") + folder +
+                                   ": the folder cannot be made: plain-file is there and is not a folder\n");
+        EXPECT_EQ(refused.out, "") << folder;
+    }
+    EXPECT_EQ(readText("plain-file"), "x");
+}
+
+TEST_F(TexturedConvert, TheTextureIsFoundInOtherCaseButTypedFoldersStandAsTyped)
+{
+    // As made on Windows: the Textures folder and the texture's name in other case.
+    addModel("quad", quadModel());
+    writeBytes("Content/TEXTURES/QUAD_Diffuse.DDS", markedCornerTexture());
+    writeBytes("elsewhere/Quad_DIFFUSE.dds", markedCornerTexture());
+    struct Case {
+        const char* arguments;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Content/models/quad.m3", 0, "out/quad.png: 8x8, from Content/Textures/quad_diffuse.dds\n"},
+        {"--textures elsewhere Content/models/quad.m3", 0, "out/quad.png: 8x8, from elsewhere/quad_diffuse.dds\n"},
+        {"--textures ELSEWHERE Content/models/quad.m3", 1, "ELSEWHERE/quad_diffuse.dds: texture cannot be opened\n"},
+        {"CONTENT/models/quad.m3", 1, "CONTENT/models/quad.m3: cannot be opened\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove("out/quad.png");
+        const CommandResult run = convert(std::string("--textured -o out ") + c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << ": " << run.err;
+        EXPECT_NE((c.exitCode == 0 ? run.out : run.err).find(c.message), std::string::npos)
+            << c.arguments << ": " << run.out << run.err;
+        EXPECT_EQ(fs::exists("out/quad.png"), c.exitCode == 0) << c.arguments;
+    }
+}
+
 // Damaged models give what the viewer shows and exports, with a warning each; a file that cannot
 // be read gives nothing. The exit status says that not all was well.
 TEST_F(TexturedConvert, ADamagedModelIsWrittenAsTheViewerExportsItWithAWarning)

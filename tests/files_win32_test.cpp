@@ -36,6 +36,46 @@ TEST(FilesWin32, SearchDeliversEveryMatchOnceSortedWithoutRegardToCase)
     EXPECT_TRUE(search("Content\\models\\*.obj").empty());
 }
 
+TEST(FilesWin32, NamesInOtherCaseAreFoundByTheSystem)
+{
+    // What the POSIX backend does itself: a read and an export of content named in other case.
+    TempFolder folder;
+    writeBytes("content/Models/ROCK.M3", {'r', 'o', 'c', 'k'});
+    writeBytes("content/export/Rock.OBJ", {'o', 'l', 'd'});
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(plat::readWholeFile(plat::programPath("Content\\models\\rock.m3"), bytes), plat::ReadStatus::Ok);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'r', 'o', 'c', 'k'}));
+    EXPECT_EQ(plat::replaceFileContents(plat::programPath("Content\\Export\\ROCK.obj"), "new", 3), plat::WriteStatus::Ok);
+    const std::vector<std::string> exported = folderEntries("content/export");
+    ASSERT_EQ(exported.size(), 1u) << "one file, replaced";
+    EXPECT_EQ(readText("content/export/" + exported[0]), "new");
+}
+
+TEST(FilesWin32, FoldersAreMadeWithTheirParentsAndWhatStandsInTheWayIsNamed)
+{
+    TempFolder folder;
+    writeBytes("plain", {'x'});
+    struct Case {
+        std::string path;
+        const char* problem; // empty when the folder is made (or was there)
+    };
+    const Case cases[] = {
+        {"made\\with/parents", ""},
+        {"made\\with/parents", ""},
+        {std::filesystem::absolute("from/root").string(), ""},
+        {"plain", "plain is there and is not a folder"},
+        {"plain\\inside", "plain is there and is not a folder"},
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        const bool made = plat::makeFolders(plat::nativePath(c.path), problem);
+        EXPECT_EQ(made, problem.empty()) << c.path;
+        EXPECT_EQ(problem, c.problem) << c.path;
+        std::error_code unreadable;
+        EXPECT_EQ(std::filesystem::is_directory(c.path, unreadable), made) << c.path;
+    }
+}
+
 TEST(FilesWin32, ReadRefusesFoldersAndDevices)
 {
     TempFolder folder;

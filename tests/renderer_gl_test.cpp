@@ -3,6 +3,7 @@
 #include "app/viewer_state.h"
 #include "model/catalogue.h"
 #include "platform/offscreen.h"
+#include "platform/win_constants.h"
 #include "render/overlay.h"
 #include "render/renderer.h"
 #include "tests/temp_folder.h"
@@ -201,6 +202,49 @@ TEST(Renderer, DrawsTheNameAndHelpLinesInWhite)
     EXPECT_EQ(scene.count(30, 100, 770, 440, white), 0) << "no text between them";
 }
 
+TEST(Renderer, TheNameAndHelpLinesReadExactlyAsWritten)
+{
+    // A model with vertices and no triangles draws nothing but its text. The frame must be pixel
+    // for pixel the expected lines drawn in the same font at the same places, so that one letter
+    // changed, added or dropped shows.
+    Scene scene;
+    writeBytes("Content/models/Rock 7.m3", M3File{{m3VertexBuffer({{0, 0, 0, 127, 0, 0, 0, 0}}, false)}}.build());
+    scene.start();
+    ASSERT_EQ(scene.meshes.size(), 1u);
+    scene.frame();
+    const std::vector<std::uint8_t> shown = plat::readOffscreenPixels(scene.window);
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -1.0f);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    const struct {
+        float y;
+        const char* text;
+    } lines[] = {
+        {0.35f, "Rock 7.m3"},
+        {-0.25f, "Press 'Tab' to switch mesh."},
+        {-0.28f, "Press '1' to turn on/off light."},
+        {-0.31f, "Press '2' to turn on/off normal."},
+        {-0.34f, "Press 'Space' to save mesh as .obj file."},
+    };
+    for (const auto& line : lines) {
+        glRasterPos2f(-0.5f, line.y);
+        printOverlayText("%s", line.text);
+    }
+    plat::swapBuffers(gDeviceContext);
+    const std::vector<std::uint8_t> expected = plat::readOffscreenPixels(scene.window);
+    ASSERT_EQ(shown.size(), expected.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        differing += shown[i] != expected[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(scene.count(0, 0, kWidth, kHeight, {255, 255, 255}), 1000) << "the expected lines are drawn";
+}
+
 TEST(Renderer, NormalsAreBlueLinesWithOrWithoutLight)
 {
     Scene scene;
@@ -219,6 +263,105 @@ TEST(Renderer, NormalsAreBlueLinesWithOrWithoutLight)
         scene.frame();
         EXPECT_GT(scene.count(0, 100, kWidth, 440, {0, 0, 255}), 100) << "light " << light;
     }
+}
+
+TEST(Renderer, AFrameAfterTheNormalsShowsTheMeshUntinted)
+{
+    // The normals leave the current colour blue; the white set with the overlay (with or without
+    // text) is what keeps the next frame's texture from being drawn through it.
+    Scene scene;
+    writeWall("wall", 0xF800); // pure red
+    scene.start();
+    for (FrameOverlay overlay : {FrameOverlay::NameAndHelp, FrameOverlay::None}) {
+        scene.state.normalsOn = true;
+        drawFrame(scene.state, scene.meshes, overlay);
+        scene.state.normalsOn = false;
+        drawFrame(scene.state, scene.meshes, overlay);
+        const Rgb shown = scene.pixel(400, 300);
+        EXPECT_EQ(shown.r, 255) << "overlay " << static_cast<int>(overlay);
+        EXPECT_EQ(shown.g, 0);
+        EXPECT_EQ(shown.b, 0);
+    }
+}
+
+// A cube of side 2 about the model's origin, each face one colour of a 32 x 4 DXT1 texture of
+// eight 4 x 4 blocks: every corner of face i samples the middle of block i.
+struct CubeFace {
+    const char* side;
+    int axis;   // 0, 1, 2: x, y, z
+    int sign;   // the side of the axis the face is on
+    std::uint16_t rgb565;
+    Rgb shown;
+};
+const CubeFace kCubeFaces[] = {
+    {"-y", 1, -1, 0xF800, {255, 0, 0}},   {"+y", 1, 1, 0x07E0, {0, 255, 0}},
+    {"-x", 0, -1, 0x001F, {0, 0, 255}},   {"+x", 0, 1, 0xFFE0, {255, 255, 0}},
+    {"+z", 2, 1, 0xF81F, {255, 0, 255}}, {"-z", 2, -1, 0x07FF, {0, 255, 255}},
+};
+
+void writeColouredCube(const std::string& name)
+{
+    DdsFile texture;
+    texture.width = 32;
+    for (int block = 0; block < 8; ++block) {
+        const std::uint16_t colour = block < 6 ? kCubeFaces[block].rgb565 : 0;
+        const std::uint8_t lo = static_cast<std::uint8_t>(colour), hi = static_cast<std::uint8_t>(colour >> 8);
+        texture.data.insert(texture.data.end(), {lo, hi, lo, hi, 0, 0, 0, 0});
+    }
+    std::vector<M3SourceVertex> vertices;
+    std::vector<std::uint16_t> indices;
+    for (int i = 0; i < 6; ++i) {
+        const CubeFace& face = kCubeFaces[i];
+        const std::uint16_t first = static_cast<std::uint16_t>(vertices.size());
+        for (int corner = 0; corner < 4; ++corner) {
+            float position[3];
+            position[face.axis] = static_cast<float>(face.sign);
+            position[(face.axis + 1) % 3] = corner % 2 ? 1.0f : -1.0f;
+            position[(face.axis + 2) % 3] = corner / 2 ? 1.0f : -1.0f;
+            M3SourceVertex v{position[0], position[1], position[2], 0, 0, 0, static_cast<std::uint16_t>(i * 256 + 128), 1024};
+            (face.axis == 0 ? v.nx : face.axis == 1 ? v.ny : v.nz) = static_cast<std::int8_t>(face.sign * 127);
+            vertices.push_back(v);
+        }
+        for (int corner : {0, 1, 3, 0, 3, 2})
+            indices.push_back(static_cast<std::uint16_t>(first + corner));
+    }
+    writeBytes("Content/models/" + name + ".m3", M3File{{m3VertexBuffer(vertices, false), m3IndexList(indices)}}.build());
+    writeBytes("Content/Textures/" + name + "_diffuse.dds", texture.build());
+}
+
+TEST(Renderer, DragsTurnTheModelAsTheMouseMoves)
+{
+    // A drag to the right turns the model's -x side towards the viewer, a drag down tilts its top
+    // (+z) towards the viewer; 90 pixels are a quarter turn. Seen at the middle of the face
+    // nearest the viewer, below the middle of the window (the eye is above the model).
+    Scene scene;
+    writeColouredCube("cube");
+    scene.start();
+    ASSERT_EQ(scene.meshes.size(), 1u);
+    struct Case {
+        const char* drag;
+        unsigned toX, toY; // from (200, 200), with the left button down
+        const char* side;
+    };
+    const Case cases[] = {
+        {"none", 200, 200, "-y"},     {"right", 290, 200, "-x"}, {"left", 110, 200, "+x"},
+        {"down", 200, 290, "+z"},     {"up", 200, 110, "-z"},    {"right, half a turn", 380, 200, "+y"},
+    };
+    for (const Case& c : cases) {
+        gViewerState = {};
+        windowProc(nullptr, plat::WM_LBUTTONDOWN, 0, plat::makeLParam(200, 200));
+        windowProc(nullptr, plat::WM_MOUSEMOVE, 0, plat::makeLParam(c.toX, c.toY));
+        windowProc(nullptr, plat::WM_LBUTTONUP, 0, plat::makeLParam(c.toX, c.toY));
+        drawFrame(gViewerState, scene.meshes, FrameOverlay::None);
+        const Rgb shown = scene.pixel(400, 481);
+        const CubeFace* face = nullptr;
+        for (const CubeFace& f : kCubeFaces)
+            if (f.shown.r == shown.r && f.shown.g == shown.g && f.shown.b == shown.b)
+                face = &f;
+        EXPECT_STREQ(face ? face->side : "no face", c.side)
+            << "drag " << c.drag << ": (" << shown.r << ", " << shown.g << ", " << shown.b << ")";
+    }
+    gViewerState = {};
 }
 
 TEST(Renderer, LightCirclesInThePreviousFramesEyeSpace)

@@ -167,6 +167,22 @@ TEST_F(ThumbTool, AModelWithoutAUsableTextureIsDrawnUntexturedAndSaysSo)
     }
 }
 
+TEST_F(ThumbTool, TheTextureIsFoundInOtherCaseButATypedPathStandsAsTyped)
+{
+    // As made on Windows: the Textures folder and the texture named in other case.
+    writeQuadrantWall(".", "wall", false);
+    writeBytes("Content/TEXTURES/WALL_Diffuse.DDS", quadrantTexture());
+    const ToolRun run = runThumb({"Content/models/wall.m3"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(quadrantColours(picture("wall.png"), wallOnScreen()), kTextureOrder);
+
+    const ToolRun typed = runThumb({"-o", "typed", "CONTENT/models/wall.m3"});
+    EXPECT_EQ(typed.status, 1);
+    EXPECT_NE(typed.err.find("CONTENT/models/wall.m3: cannot be opened"), std::string::npos) << typed.err;
+    EXPECT_FALSE(fs::exists("typed/wall.png"));
+}
+
 TEST_F(ThumbTool, AFileThatCannotBeDrawnIsReportedAndTheOthersAreStillMade)
 {
     struct Case {

@@ -16,9 +16,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -32,7 +31,8 @@ const char kUsage[] =
     "       vantorel-convert --gltf [-o DIR] [--textures DIR] [-r] [-j N] FILE.m3|FOLDER...\n"
     "Converts M3 models to Wavefront OBJ files, as the viewer's Space export writes them.\n"
     "\n"
-    "  -o DIR          write the output files into DIR (default: the current folder)\n"
+    "  -o DIR          write the output files into DIR, made if missing (default: the\n"
+    "                  current folder)\n"
     "  --textured      also write each model's material (MTL) and texture (PNG)\n"
     "  --gltf          write each model as binary glTF 2.0 (DIR/FILE.glb) instead,\n"
     "                  y up, with its texture inside\n"
@@ -106,20 +106,22 @@ void printReport(const Report& report)
 }
 
 // Where the viewer would find the model's texture: in the Textures folder beside the model's
-// folder, or in the folder given with --textures.
-std::string texturePath(const std::string& input, const std::string& fileName, const TexturedMode& mode)
+// folder, or in the folder given with --textures. The names the viewer adds (the Textures folder
+// and the texture's name) are found as the viewer finds them; the typed folders stand as typed.
+plat::FilePath texturePath(const std::string& input, const std::string& fileName, const TexturedMode& mode)
 {
     if (!mode.textureFolder.empty())
-        return mode.textureFolder + "/" + textureFileName(fileName);
-    return texturePathBeside(input, plat::kNativeFolderSeparators);
+        return plat::nativePathWithProgramNames(mode.textureFolder + "/" + textureFileName(fileName), 1);
+    return plat::nativePathWithProgramNames(texturePathBeside(input, plat::kNativeFolderSeparators), 2);
 }
 
 #if VANTOREL_TEXTURED_CONVERT
 // Reads and decodes the texture; reports each problem and returns false on any.
-bool readTexture(const std::string& texture, RgbaImage& image, Report& report)
+bool readTexture(const plat::FilePath& file, RgbaImage& image, Report& report)
 {
+    const std::string& texture = file.native;
     std::vector<std::uint8_t> bytes;
-    plat::ReadStatus read = plat::readWholeFile(plat::nativePath(texture), bytes);
+    plat::ReadStatus read = plat::readWholeFile(file, bytes);
     if (read != plat::ReadStatus::Ok) {
         say(report, true, "vantorel-convert: %s: texture %s\n", texture.c_str(), plat::describeReadStatus(read));
         return false;
@@ -135,7 +137,7 @@ bool readTexture(const std::string& texture, RgbaImage& image, Report& report)
 #endif
 
 // Reads, decodes and writes the texture as PNG; reports each problem and returns false on any.
-bool convertTexture(const std::string& texture, const std::string& output, Report& report)
+bool convertTexture(const plat::FilePath& texture, const std::string& output, Report& report)
 {
 #if !VANTOREL_TEXTURED_CONVERT
     (void)texture, (void)output, (void)report;
@@ -149,7 +151,7 @@ bool convertTexture(const std::string& texture, const std::string& output, Repor
         say(report, true, "vantorel-convert: %s: %s\n", output.c_str(), problem.c_str());
         return false;
     }
-    say(report, false, "%s: %ux%u, from %s\n", output.c_str(), image.width, image.height, texture.c_str());
+    say(report, false, "%s: %ux%u, from %s\n", output.c_str(), image.width, image.height, texture.native.c_str());
     return true;
 #endif
 }
@@ -176,13 +178,13 @@ bool convertToGltf(const std::string& input, const Mesh& mesh, const std::string
     (void)input, (void)mesh, (void)stem, (void)mode, (void)report;
     return false; // never called: the option is refused in a build without the decoder
 #else
-    const std::string texture = texturePath(input, mesh.name, mode);
+    const plat::FilePath texture = texturePath(input, mesh.name, mode);
     RgbaImage image;
     std::vector<std::uint8_t> png;
     std::string error;
     bool textured = readTexture(texture, image, report);
     if (textured && !encodePng(image, PngKind::Texture, png, error)) {
-        say(report, true, "vantorel-convert: %s: the texture could not be encoded as PNG: %s\n", texture.c_str(),
+        say(report, true, "vantorel-convert: %s: the texture could not be encoded as PNG: %s\n", texture.native.c_str(),
                      error.c_str());
         textured = false;
     }
@@ -201,7 +203,7 @@ bool convertToGltf(const std::string& input, const Mesh& mesh, const std::string
     if (result.contents.trianglesWithoutArea)
         say(report, false, "%llu without area left out, ", static_cast<unsigned long long>(result.contents.trianglesWithoutArea));
     if (result.contents.textured) // not when there is no vertex to wear it
-        say(report, false, "texture %ux%u from %s\n", image.width, image.height, texture.c_str());
+        say(report, false, "texture %ux%u from %s\n", image.width, image.height, texture.native.c_str());
     else
         say(report, false, "no texture\n");
     return textured;
@@ -347,12 +349,18 @@ std::vector<Job> planJobs(const std::vector<std::string>& inputs, const std::str
 bool runJobs(std::vector<Job>& jobs, unsigned workers, const TexturedMode& mode)
 {
     const bool showProgress = plat::standardErrorIsTerminal() && jobs.size() > 1;
-    std::set<std::string> madeFolders;
+    std::map<std::string, std::string> madeFolders; // each folder, and why it could not be made
     for (Job& job : jobs) { // the mirrored output folders, made before any thread writes into them
-        if (!job.run || !madeFolders.insert(job.outputFolder).second)
+        if (!job.run)
             continue;
-        std::error_code error;
-        std::filesystem::create_directories(job.outputFolder, error);
+        auto [made, added] = madeFolders.try_emplace(job.outputFolder);
+        if (added && !plat::makeFolders(plat::nativePath(job.outputFolder), made->second) && made->second.empty())
+            made->second = "it cannot be made";
+        if (!made->second.empty()) {
+            job.run = false;
+            say(job.report, true, "vantorel-convert: %s: the folder cannot be made: %s\n", job.outputFolder.c_str(),
+                made->second.c_str());
+        }
     }
 
     std::mutex lock;
@@ -489,6 +497,11 @@ int main(int argc, char** argv)
     if (inputs.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
+    }
+    std::string problem;
+    if (!plat::makeFolders(plat::nativePath(outputFolder), problem)) {
+        std::fprintf(stderr, "vantorel-convert: %s: the folder cannot be made: %s\n", outputFolder.c_str(), problem.c_str());
+        return 1;
     }
     std::vector<Job> jobs = planJobs(inputs, outputFolder, recursive, textured);
     return runJobs(jobs, workers, textured) ? 0 : 1;

@@ -19,10 +19,8 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -479,7 +477,9 @@ Outcome drawModel(Model& model, const Options& options, plat::HWND window)
     std::vector<std::uint8_t> pixels;
     {
         PictureScope picture;
-        const std::string textureMessage = attachDdsTexture(model.texture, plat::nativePath(model.texture), model.mesh);
+        // The Textures folder and the texture's name are the viewer's names, found as it finds them.
+        const std::string textureMessage =
+            attachDdsTexture(model.texture, plat::nativePathWithProgramNames(model.texture, 2), model.mesh);
         picture.texture = model.mesh.texture;
         if (!textureMessage.empty())
             report("%s: %s", input, textureMessage.c_str());
@@ -518,10 +518,9 @@ int main(int argc, char** argv)
     if (!options.thumbnailOutput.empty())
         startThumbnailWatchdog();
 
-    std::error_code error;
-    std::filesystem::create_directories(options.outputFolder, error);
-    if (error) {
-        report("%s: the folder cannot be made: %s", options.outputFolder.c_str(), error.message().c_str());
+    std::string problem;
+    if (!plat::makeFolders(plat::nativePath(options.outputFolder), problem)) {
+        report("%s: the folder cannot be made: %s", options.outputFolder.c_str(), problem.c_str());
         return 1;
     }
 

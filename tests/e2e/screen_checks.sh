@@ -1,6 +1,6 @@
-# Shell helpers of the end-to-end tests: messages, a private Xvfb, and checks of screenshots
+# Shell helpers of the end-to-end tests: messages, a private Xvfb, checks of screenshots
 # (differences, colours, brightness, lines of white text, waiting for a picture to change or to
-# come back). Sourced by a test script, which sets work (its folder), started (its start time in
+# come back), and a content folder named as on Windows. Sourced by a test script, which sets work (its folder), started (its start time in
 # SECONDS), viewer_log (the name of the viewer's log in work, or empty) and xvfb_pid (empty), and
 # defines shot NAME (a screenshot as work/NAME.png) and viewer_alive.
 
@@ -140,4 +140,67 @@ shot_same() { # shot, ref, what, [tolerance]
         sleep 0.1
     done
     fail "$3: the picture did not come back to $2.png within 10 s ($(difference "$1" "$2") pixels differ in $1.png)"
+}
+
+# A content folder as copied from Windows, every name in another case than the viewer's: the cube
+# and the torus of the Content folder given, with their textures, and an old export of the cube.
+make_other_case_content() { # Content folder, folder to hold content/
+    local to=$2/content
+    mkdir -p "$to/MODELS" "$to/textures" "$to/eXPORT"
+    cp "$1/models/cube.m3" "$to/MODELS/CUBE.M3"
+    cp "$1/models/torus36.m3" "$to/MODELS/Torus36.m3"
+    cp "$1/Textures/cube_diffuse.dds" "$to/textures/Cube_DIFFUSE.DDS"
+    cp "$1/Textures/torus36_diffuse.dds" "$to/textures/TORUS36_diffuse.dds"
+    printf 'an old export\r\n' >"$to/eXPORT/cube.OBJ"
+}
+
+# The viewer on that folder (holding the viewer too where the script's start_viewer needs it):
+# the textured cube first, no message box, then Space on both models. Uses the script's
+# start_viewer, find_main_window, focus_main_window, expect_exit_zero and its regions and colours.
+check_other_case_folder() { # folder, the converter's OBJ of the cube, of the torus
+    local exports=$1/content/eXPORT cream slate i
+    start_viewer "$1" othercase
+    find_main_window
+    for i in $(seq 300); do
+        [ -z "$(window_titled ERROR)" ] || fail "a message box came up for the folder in other case (its texture not found)"
+        shot othercase
+        [ "$(text_lines othercase "$name_region")" -ge 1 ] && break
+        sleep 0.1
+    done
+    settle othercase
+    [ "$(text_lines othercase "$help_region")" -eq 4 ] || fail "no help lines for the folder in other case (othercase.png)"
+    cream=$(pixels othercase "$middle" "$cube_cream")
+    slate=$(pixels othercase "$middle" "$cube_slate")
+    [ "$cream" -gt 3000 ] && [ "$slate" -gt 3000 ] ||
+        fail "the cube's texture is missing in the folder in other case ($cream cream, $slate slate pixels in othercase.png)"
+    pass "content/MODELS/CUBE.M3 loads with content/textures/Cube_DIFFUSE.DDS ($cream cream, $slate slate pixels)"
+
+    focus_main_window
+    xdotool key space
+    wait_for_bytes "$exports/cube.OBJ" "$2" "Space on CUBE.M3"
+    xdotool key Tab
+    shot_changed othercase-torus othercase "Tab (to Torus36.m3)"
+    xdotool key space
+    wait_for_bytes "$exports/Torus36.obj" "$3" "Space on Torus36.m3"
+    sleep 0.3
+    [ "$(folder_names "$exports")" = "Torus36.obj cube.OBJ" ] ||
+        fail "the export folder holds $(folder_names "$exports"), not Torus36.obj and cube.OBJ"
+    pass "Space replaces content/eXPORT/cube.OBJ and writes Torus36.obj beside it, with the converter's bytes"
+    xdotool key Escape
+    expect_exit_zero "Escape"
+}
+
+# The names in a folder, sorted by their bytes, on one line.
+folder_names() { # folder
+    (cd "$1" && LC_ALL=C ls -A | tr '\n' ' ' | sed 's/ $//')
+}
+
+# Waits until file holds the bytes of expected.
+wait_for_bytes() { # file, expected, what
+    local i
+    for i in $(seq 150); do
+        cmp -s "$1" "$2" && return 0
+        sleep 0.1
+    done
+    fail "$3: $1 does not hold the bytes of $2 within 15 s"
 }

@@ -304,6 +304,15 @@ if grep -q loadDDSTextureFile "$work/viewer.err"; then
     fail "a texture message was written although every texture is there"
 fi
 
+# ---- Content made on Windows: every name in other case ---------------------------------------
+
+make_other_case_content "$work/samples/Content" "$work/othercase"
+mkdir "$work/othercase-converted"
+"$converter" -o "$work/othercase-converted" "$work/othercase/content/MODELS/CUBE.M3" \
+    "$work/othercase/content/MODELS/Torus36.m3" >"$work/convert-othercase.log" 2>&1 ||
+    fail "vantorel-convert failed on the folder in other case (see $work/convert-othercase.log)"
+check_other_case_folder "$work/othercase" "$work/othercase-converted/CUBE.obj" "$work/othercase-converted/Torus36.obj"
+
 # ---- A missing texture: the message box, then the viewer -------------------------------------
 
 start_viewer "$work/missing" missing

@@ -279,15 +279,15 @@ expect_exit_zero "releasing Escape"
 
 # ---- The converter, as typed at a command prompt in the zip's folder -----------------------
 
-mkdir "$package/converted"
-(cd "$package" && "$wine_run" --prefix "$prefix" vantorel-convert.exe -o converted 'Content\models\cube.m3' \
+# -o makes the folder and its missing parent.
+(cd "$package" && "$wine_run" --prefix "$prefix" vantorel-convert.exe -o 'converted\all' 'Content\models\cube.m3' \
     'Content\models\heavy.m3' 'Content\models\sphere.m3' 'Content\models\torus36.m3') \
     >"$work/convert.out" 2>"$work/convert.err" || fail "vantorel-convert.exe failed (see $work/convert.err)"
 for model in cube heavy sphere torus36; do
-    cmp "$package/converted/$model.obj" "$work/linux/$model.obj" ||
+    cmp "$package/converted/all/$model.obj" "$work/linux/$model.obj" ||
         fail "vantorel-convert.exe's $model.obj differs from what the Linux converter writes"
 done
-pass "vantorel-convert.exe writes every sample model's OBJ with the Linux converter's bytes"
+pass "vantorel-convert.exe makes converted\\all and writes every sample model's OBJ there with the Linux converter's bytes"
 # The modes that need libsquish and libpng, which the Windows build lacks, are refused.
 for mode in --textured --gltf; do
     code=0
@@ -297,6 +297,12 @@ for mode in --textured --gltf; do
         fail "vantorel-convert.exe $mode: exit status $code, $(cat "$work/mode.err")"
 done
 pass "vantorel-convert.exe refuses --textured and --gltf with a usage error"
+
+# ---- Content made on Windows: every name in other case, as the Linux viewer is given it --------
+
+make_other_case_content "$package/Content" "$work/othercase"
+cp "$package/vantorel.exe" "$work/othercase/"
+check_other_case_folder "$work/othercase" "$work/linux/cube.obj" "$work/linux/torus36.obj"
 
 # ---- A missing texture: the message box, Return, then the close box ----------------------------
 
