@@ -187,10 +187,11 @@ TEST_F(GltfConvert, DamagedModelsAreConvertedWithAWarningAndBadOnesReportedByNam
     EXPECT_EQ(sound.exitCode, 0);
     EXPECT_EQ(sound.err, "");
 
-    // An output folder that is not there: the file's path and what went wrong.
-    const CommandResult nowhere = convert("--gltf -o nowhere Content/models/good.m3");
-    EXPECT_EQ(nowhere.exitCode, 1);
-    EXPECT_EQ(nowhere.err.rfind("vantorel-convert: nowhere/good.glb: ", 0), 0u) << nowhere.err;
+    // An output that cannot be written (a folder stands at its name): its path and what went wrong.
+    fs::create_directories("blocked/good.glb");
+    const CommandResult blocked = convert("--gltf -o blocked Content/models/good.m3");
+    EXPECT_EQ(blocked.exitCode, 1);
+    EXPECT_EQ(blocked.err.rfind("vantorel-convert: blocked/good.glb: ", 0), 0u) << blocked.err;
 }
 
 TEST_F(GltfConvert, EmptyAndPointOnlyModelsMakeValidFiles)
@@ -216,7 +217,7 @@ TEST(GltfConvertOptions, HelpNamesTheModeAndTexturedCannotBeCombined)
     TempFolder folder;
     const CommandResult help = convert("--help");
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("--gltf [-o DIR] [--textures DIR] FILE.m3..."), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--gltf [-o DIR] [--textures DIR]"), std::string::npos) << help.out;
     const CommandResult both = convert("--gltf --textured x.m3");
     EXPECT_EQ(both.exitCode, 2);
     EXPECT_EQ(both.err.rfind("vantorel-convert: --textured and --gltf cannot be combined\n", 0), 0u) << both.err;

@@ -261,6 +261,9 @@ TEST_F(ThumbTool, UsageErrorsExitWith2AndDrawNothing)
         {{"--zoom", "far"}, "--zoom far: wants a whole number"},
         {{"--pitch", "99999999999"}, "--pitch 99999999999: wants a whole number"},
         {{"--bogus"}, "unknown option --bogus"},
+        {{"-j", "0"}, "-j 0: wants a number of pictures at a time from 1 to 256"},
+        {{"-j", "many"}, "-j many: wants a number of pictures"},
+        {{"-j257"}, "-j 257: wants a number of pictures"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -344,6 +347,41 @@ TEST_F(ThumbTool, ProgressIsACountInPlaceOnATerminalOrALinePerFileWhenVerbose)
     EXPECT_EQ(verbose.status, 0);
     EXPECT_EQ(verbose.err, "1/2 Content/models/a.m3 -> v/a.png\n2/2 Content/models/b.m3 -> v/b.png\n");
     EXPECT_EQ(runThumb({"-o", "quiet", "Content/models/a.m3"}).err, "") << "nothing when standard error is a file";
+}
+
+TEST_F(ThumbTool, PicturesAtATimeAreTheSamePicturesWithTheSameMessagesInInputOrder)
+{
+    // Sound models, one without its texture, a damaged one, one that cannot be read, and two from
+    // other folders that name one picture (the first readable one claims it).
+    for (const char* name : {"a", "b", "c", "d", "e", "f"})
+        writeQuadrantWall(".", name);
+    fs::remove("Content/Textures/b_diffuse.dds");
+    const std::string sound = readText("Content/models/c.m3");
+    writeBytes("Content/models/c.m3", std::vector<std::uint8_t>(sound.begin(), sound.end() - 7));
+    fs::create_directories("Content/models/unreadable.m3");
+    fs::create_directories("other");
+    fs::copy_file("Content/models/a.m3", "other/a.m3");
+    fs::create_directories("missing");
+    const std::vector<std::string> inputs{"Content/models/a.m3", "missing/e.m3", "Content/models/b.m3",
+                                          "Content/models/c.m3", "Content/models/unreadable.m3", "other/a.m3",
+                                          "Content/models/d.m3", "Content/models/e.m3", "Content/models/f.m3"};
+    // Both into out/, so that the messages name the same pictures.
+    std::vector<std::string> one{"--verbose", "-o", "out"}, three{"--verbose", "-j", "3", "-o", "out"};
+    one.insert(one.end(), inputs.begin(), inputs.end());
+    three.insert(three.end(), inputs.begin(), inputs.end());
+    const ToolRun alone = runThumb(one);
+    fs::rename("out", "one");
+    const ToolRun together = runThumb(three);
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(together.status, alone.status);
+    EXPECT_EQ(together.err, alone.err);
+    EXPECT_NE(alone.err.find("other/a.m3: out/a.png was already written"), std::string::npos) << alone.err;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+        SCOPED_TRACE(name);
+        const std::string picture = std::string(name) + ".png";
+        EXPECT_EQ(readText("out/" + picture), readText("one/" + picture));
+    }
+    EXPECT_EQ(fs::exists("one/unreadable.png"), false);
 }
 
 // ---- Framing and thumbnail mode ------------------------------------------------------------------

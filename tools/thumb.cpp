@@ -11,14 +11,20 @@
 #include "texture/dds.h"
 
 #include <GL/gl.h>
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +46,7 @@ const char kUsage[] =
     "  --normals     vertex normals as blue lines, as the viewer's '2' key\n"
     "  --label       write the model's file name where the viewer writes it, in its font\n"
     "  --verbose     one line per picture on standard error\n"
+    "  -j N          draw N pictures at a time, each in a process of its own (default 1)\n"
     "  --fit         frame the model: its bounding box centred and fitted into the picture\n"
     "                with the picture's own aspect, a transparent background, and a model\n"
     "                without a texture lit (not with --label or --zoom)\n"
@@ -80,10 +87,12 @@ struct Options {
     std::string thumbnailOutput; // thumbnail mode: the one picture's path
     bool outputFolderGiven = false;
     bool sizeGiven = false;
+    unsigned workers = 1; // -j: pictures drawn at a time, each in a process of its own
     std::vector<std::string> inputs;
 };
 
 bool gShowProgress = false; // a done/total count stands on the last line of the terminal
+std::string* gCapture = nullptr; // in a worker process: where the messages of the model go
 
 // Every message starts on a clean line, so it does not run into the progress count.
 #if defined(__GNUC__)
@@ -91,11 +100,18 @@ __attribute__((format(printf, 1, 2)))
 #endif
 void report(const char* format, ...)
 {
+    va_list arguments;
+    va_start(arguments, format);
+    if (gCapture) {
+        char line[1024];
+        std::vsnprintf(line, sizeof line, format, arguments);
+        va_end(arguments);
+        gCapture->append("vantorel-thumb: ").append(line).append("\n");
+        return;
+    }
     if (gShowProgress)
         std::fputs("\r\033[K", stderr);
     std::fputs("vantorel-thumb: ", stderr);
-    va_list arguments;
-    va_start(arguments, format);
     std::vfprintf(stderr, format, arguments);
     va_end(arguments);
     std::fputc('\n', stderr);
@@ -203,6 +219,14 @@ int parseOptions(int argc, char** argv, Options& options)
         } else if (arg == "--thumbnail") {
             if (int status = parseThumbnailMode(argc, argv, i, options))
                 return status;
+        } else if (arg.rfind("-j", 0) == 0) {
+            const std::string count = arg.size() > 2 ? arg.substr(2) : (i + 1 < argc ? argv[++i] : "");
+            std::int32_t value = 0;
+            if (!parseInt(count, value) || value < 1 || value > 256) {
+                report("-j %s: wants a number of pictures at a time from 1 to 256", count.c_str());
+                return 2;
+            }
+            options.workers = static_cast<unsigned>(value);
         } else if (arg == "-o" || arg == "--size" || arg == "--yaw" || arg == "--pitch" || arg == "--zoom") {
             if (i + 1 >= argc) {
                 report("%s needs a value", arg.c_str());
@@ -387,7 +411,7 @@ struct PictureScope {
 };
 
 // What became of one model.
-enum class Outcome { Made, MadeFromDamagedModel, NotMade };
+enum class Outcome { Made, MadeFromDamagedModel, NotMade, NoContext };
 
 // The picture's path: DIR/NAME.png, or the path thumbnail mode was given.
 std::string outputPath(const Options& options, const std::string& name)
@@ -508,6 +532,211 @@ Outcome drawModel(Model& model, const Options& options, plat::HWND window)
     return model.damaged ? Outcome::MadeFromDamagedModel : Outcome::Made;
 }
 
+// Reads, checks, draws and writes one model, making the context for the first that can be drawn.
+Outcome thumbnailOne(const std::string& input, const Options& options, std::set<std::string>& outputs,
+                     plat::HWND& window)
+{
+    Model model;
+    if (!readModel(input, options, outputs, model))
+        return Outcome::NotMade;
+    if (!window && !startDrawing(options, window))
+        return Outcome::NoContext;
+    return drawModel(model, options, window);
+}
+
+// What this process prints once a model is done: the verbose line and the count.
+void showDone(const Options& options, std::size_t i, Outcome outcome)
+{
+    const std::size_t total = options.inputs.size();
+    if (options.verbose && outcome != Outcome::NotMade)
+        std::fprintf(stderr, "%zu/%zu %s -> %s\n", i + 1, total, options.inputs[i].c_str(),
+                     outputPath(options, nameWithoutSuffix(plat::fileNameOf(options.inputs[i]))).c_str());
+    if (gShowProgress)
+        std::fprintf(stderr, "\r%zu/%zu", i + 1, total);
+}
+
+// ---- Several pictures at a time ----------------------------------------------------------------
+//
+// The renderer's state is the process's own, so each of -j N workers is a process with its own
+// offscreen context that draws every Nth model and sends, for each, its outcome and messages
+// through a pipe; this process prints them in input order.
+
+// A model's record on the pipe: its index, its outcome and the length of its messages, then them.
+struct RecordHead {
+    std::uint64_t index;
+    std::uint32_t outcome;
+    std::uint32_t length;
+};
+
+bool writeAll(int fd, const void* data, std::size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t put = ::write(fd, bytes, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        bytes += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// A worker's life: models first, first + step, ... of the inputs, then exit.
+[[noreturn]] void runWorker(const Options& options, std::size_t first, std::size_t step, int fd)
+{
+    std::set<std::string> outputs;
+    plat::HWND window = nullptr;
+    const std::vector<std::string>& inputs = options.inputs;
+    for (std::size_t i = first; i < inputs.size(); i += step) {
+        // An earlier model that names the same picture and can be read claims it, as it would
+        // have one model at a time.
+        const std::string output = outputPath(options, nameWithoutSuffix(plat::fileNameOf(inputs[i])));
+        for (std::size_t j = 0; j < i; ++j) {
+            std::vector<std::uint8_t> bytes;
+            if (outputPath(options, nameWithoutSuffix(plat::fileNameOf(inputs[j]))) == output &&
+                plat::readWholeFile(plat::nativePath(inputs[j]), bytes) == plat::ReadStatus::Ok)
+                outputs.insert(output);
+        }
+        std::string text;
+        gCapture = &text;
+        const Outcome outcome = thumbnailOne(inputs[i], options, outputs, window);
+        gCapture = nullptr;
+        const RecordHead head{i, static_cast<std::uint32_t>(outcome), static_cast<std::uint32_t>(text.size())};
+        if (!writeAll(fd, &head, sizeof head) || !writeAll(fd, text.data(), text.size()) || outcome == Outcome::NoContext)
+            break;
+    }
+    if (window) {
+        releaseGlContext(window);
+        plat::destroyOffscreenWindow(window);
+    }
+    ::close(fd);
+    std::_Exit(0);
+}
+
+// Starts the workers and prints each model's record in input order; the outcomes as one model at
+// a time gives them (NoContext ends the run there, as it does then).
+bool runWorkers(const Options& options, unsigned count)
+{
+    const std::size_t total = options.inputs.size();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    struct Worker {
+        pid_t pid = -1;
+        int fd = -1;
+        std::string pending; // bytes read but not yet a whole record
+    };
+    std::vector<Worker> workers(count);
+    for (unsigned k = 0; k < count; ++k) {
+        int ends[2];
+        if (::pipe(ends) != 0) {
+            report("cannot start a worker: %s", std::strerror(errno));
+            count = k;
+            break;
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ends[0]);
+            for (unsigned other = 0; other < k; ++other)
+                ::close(workers[other].fd);
+            runWorker(options, k, count, ends[1]);
+        }
+        ::close(ends[1]);
+        if (pid < 0) {
+            ::close(ends[0]);
+            report("cannot start a worker: %s", std::strerror(errno));
+            count = k;
+            break;
+        }
+        workers[k].pid = pid;
+        workers[k].fd = ends[0];
+    }
+    workers.resize(count);
+    if (count == 0)
+        return false;
+    std::map<std::size_t, std::pair<Outcome, std::string>> ready;
+    std::size_t next = 0;
+    bool allSound = true;
+    bool stop = false;
+    auto printReady = [&] {
+        for (auto found = ready.find(next); !stop && found != ready.end(); found = ready.find(next)) {
+            if (gShowProgress && !found->second.second.empty())
+                std::fputs("\r\033[K", stderr);
+            std::fputs(found->second.second.c_str(), stderr);
+            const Outcome outcome = found->second.first;
+            ready.erase(found);
+            if (outcome == Outcome::NoContext) {
+                allSound = false;
+                stop = true;
+                return;
+            }
+            allSound = outcome == Outcome::Made && allSound;
+            showDone(options, next, outcome);
+            ++next;
+        }
+    };
+    std::size_t open = count;
+    while (open > 0 && !stop) {
+        std::vector<pollfd> waiting;
+        for (const Worker& worker : workers)
+            if (worker.fd >= 0)
+                waiting.push_back({worker.fd, POLLIN, 0});
+        if (::poll(waiting.data(), waiting.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (Worker& worker : workers) {
+            if (worker.fd < 0)
+                continue;
+            const auto polled = std::find_if(waiting.begin(), waiting.end(), [&](const pollfd& p) { return p.fd == worker.fd; });
+            if (polled == waiting.end() || polled->revents == 0)
+                continue;
+            char buffer[65536];
+            const ssize_t got = ::read(worker.fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                ::close(worker.fd);
+                worker.fd = -1;
+                --open;
+                continue;
+            }
+            worker.pending.append(buffer, static_cast<std::size_t>(got));
+            while (worker.pending.size() >= sizeof(RecordHead)) {
+                RecordHead head;
+                std::memcpy(&head, worker.pending.data(), sizeof head);
+                if (worker.pending.size() < sizeof head + head.length)
+                    break;
+                ready[head.index] = {static_cast<Outcome>(head.outcome), worker.pending.substr(sizeof head, head.length)};
+                worker.pending.erase(0, sizeof head + head.length);
+            }
+        }
+        printReady();
+    }
+    // A worker that ended without a model's record (it crashed, or the run stopped): that model
+    // has no picture, said once for each.
+    for (Worker& worker : workers) {
+        if (stop)
+            ::kill(worker.pid, SIGTERM);
+        if (worker.fd >= 0)
+            ::close(worker.fd);
+        int status = 0;
+        ::waitpid(worker.pid, &status, 0);
+    }
+    while (!stop && next < total) {
+        if (ready.count(next)) {
+            printReady(); // this one and those after it that came
+            continue;
+        }
+        report("%s: no picture: the process drawing it ended first", options.inputs[next].c_str());
+        allSound = false;
+        showDone(options, next++, Outcome::NotMade);
+    }
+    return allSound;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -526,33 +755,26 @@ int main(int argc, char** argv)
 
     gShowProgress = !options.verbose && ::isatty(STDERR_FILENO);
     const std::size_t total = options.inputs.size();
-    std::set<std::string> outputs;
-    plat::HWND window = nullptr; // made for the first model that passes its checks
     bool allSound = true;
-    for (std::size_t i = 0; i < total; ++i) {
-        Outcome outcome = Outcome::NotMade;
-        {
-            Model model;
-            if (readModel(options.inputs[i], options, outputs, model)) {
-                if (!window && !startDrawing(options, window))
-                    return 1;
-                outcome = drawModel(model, options, window);
-            }
+    const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(options.workers, total));
+    if (workers > 1) {
+        allSound = runWorkers(options, workers);
+    } else {
+        std::set<std::string> outputs;
+        plat::HWND window = nullptr; // made for the first model that passes its checks
+        for (std::size_t i = 0; i < total; ++i) {
+            const Outcome outcome = thumbnailOne(options.inputs[i], options, outputs, window);
+            if (outcome == Outcome::NoContext)
+                return 1;
+            allSound = outcome == Outcome::Made && allSound;
+            showDone(options, i, outcome);
         }
-        const bool made = outcome != Outcome::NotMade;
-        allSound = outcome == Outcome::Made && allSound;
-        if (options.verbose && made)
-            std::fprintf(stderr, "%zu/%zu %s -> %s\n", i + 1, total, options.inputs[i].c_str(),
-                         outputPath(options, nameWithoutSuffix(plat::fileNameOf(options.inputs[i]))).c_str());
-        if (gShowProgress)
-            std::fprintf(stderr, "\r%zu/%zu", i + 1, total);
+        if (window) {
+            releaseGlContext(window);
+            plat::destroyOffscreenWindow(window);
+        }
     }
     if (gShowProgress)
         std::fputc('\n', stderr);
-
-    if (window) {
-        releaseGlContext(window);
-        plat::destroyOffscreenWindow(window);
-    }
     return allSound ? 0 : 1;
 }
