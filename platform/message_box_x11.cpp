@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,9 @@ struct Box {
     bool connectionLost = false;
 };
 
-Display* boxDisplay = nullptr;    // the open box's connection, for the error handler
+Display* boxDisplay = nullptr; // the open box's connection, for the error handlers
 XErrorHandler earlierHandler = nullptr;
+XIOErrorHandler earlierIoHandler = nullptr;
 
 // Errors on the box's own connection (its window destroyed by another client) end nothing; those
 // of other connections go to the handler that was there before (SDL's).
@@ -72,7 +74,16 @@ int onXError(Display* display, XErrorEvent* error)
     return earlierHandler ? earlierHandler(display, error) : 0;
 }
 
-// Called instead of exit() when the box's connection breaks: the box ends, the program goes on.
+// Xlib's own handler reports a broken connection and ends the program; the box's connection
+// breaking (its client killed) only ends the box.
+int onIoError(Display* display)
+{
+    if (display == boxDisplay)
+        return 0;
+    return earlierIoHandler ? earlierIoHandler(display) : 0;
+}
+
+// Called instead of exit() once the box's connection is broken.
 void onConnectionLost(Display*, void* box)
 {
     static_cast<Box*>(box)->connectionLost = true;
@@ -215,10 +226,17 @@ void runBox(Box& box)
     KeySym pressedKey = NoSymbol;
     bool buttonDown = false;
     while (!box.connectionLost) {
+        // XNextEvent on a broken connection reads a null event, so each wait ends in XPending,
+        // which sees the break first.
+        if (XPending(box.display) == 0) {
+            if (box.connectionLost)
+                return;
+            pollfd connection{ConnectionNumber(box.display), POLLIN, 0};
+            poll(&connection, 1, -1);
+            continue;
+        }
         XEvent event;
         XNextEvent(box.display, &event);
-        if (box.connectionLost)
-            return;
         switch (event.type) {
         case Expose:
             if (event.xexpose.count == 0)
@@ -268,6 +286,7 @@ void showX11Box(const char* text, const char* caption)
     XSetIOErrorExitHandler(box.display, onConnectionLost, &box);
     boxDisplay = box.display;
     earlierHandler = XSetErrorHandler(onXError);
+    earlierIoHandler = XSetIOErrorHandler(onIoError);
     for (const char* name : kFonts)
         if (!box.font)
             box.font = XLoadQueryFont(box.display, name);
@@ -294,7 +313,9 @@ void showX11Box(const char* text, const char* caption)
         XSync(box.display, False);
     }
     XSetErrorHandler(earlierHandler);
+    XSetIOErrorHandler(earlierIoHandler);
     earlierHandler = nullptr;
+    earlierIoHandler = nullptr;
     boxDisplay = nullptr;
     XCloseDisplay(box.display);
 }
