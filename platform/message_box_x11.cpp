@@ -302,13 +302,14 @@ void showX11Box(const char* text, const char* caption)
         if (createWindow(box, caption))
             runBox(box);
     }
+    // On a broken connection Xlib sends nothing more, but the GC and the font still hold memory.
+    if (box.gc)
+        XFreeGC(box.display, box.gc);
+    if (box.font)
+        XFreeFont(box.display, box.font);
     if (!box.connectionLost) {
-        if (box.gc)
-            XFreeGC(box.display, box.gc);
         if (box.window)
             XDestroyWindow(box.display, box.window);
-        if (box.font)
-            XFreeFont(box.display, box.font);
         // Waits for the server to take the requests, so no error comes once the handler is gone.
         XSync(box.display, False);
     }
