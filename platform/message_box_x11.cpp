@@ -62,6 +62,7 @@ struct Box {
 };
 
 Display* boxDisplay = nullptr; // the open box's connection, for the error handlers
+bool boxErrors = false;        // an error came on it
 XErrorHandler earlierHandler = nullptr;
 XIOErrorHandler earlierIoHandler = nullptr;
 
@@ -69,8 +70,10 @@ XIOErrorHandler earlierIoHandler = nullptr;
 // of other connections go to the handler that was there before (SDL's).
 int onXError(Display* display, XErrorEvent* error)
 {
-    if (display == boxDisplay)
+    if (display == boxDisplay) {
+        boxErrors = true;
         return 0;
+    }
     return earlierHandler ? earlierHandler(display, error) : 0;
 }
 
@@ -136,7 +139,9 @@ void layOut(Box& box)
     const int buttonText = widthOf(box, box.button);
     const int buttonWidth = std::max(kMinButtonWidth, buttonText) + lineHeight;
     const int buttonHeight = 2 * lineHeight;
-    box.width = std::max(box.width, buttonWidth + 2 * lineHeight);
+    // A text wider than the screen is cut at the screen's edge (standard error has all of it).
+    const int screenWidth = DisplayWidth(box.display, DefaultScreen(box.display));
+    box.width = std::max(std::min(box.width, screenWidth), buttonWidth + 2 * lineHeight);
     box.height = std::max(box.height, buttonTop + 2 * buttonHeight);
     box.ok.x = static_cast<short>((box.width - buttonWidth) / 2);
     box.ok.y = static_cast<short>(buttonTop + (box.height - buttonTop - buttonHeight) / 2);
@@ -179,6 +184,8 @@ bool createWindow(Box& box, const char* caption)
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             StructureNotifyMask;
     attributes.background_pixel = box.background;
+    XSync(box.display, False);
+    boxErrors = false; // from here on every request must succeed
     const int x = (DisplayWidth(box.display, screen) - box.width) / 2;
     const int y = (DisplayHeight(box.display, screen) - box.height) / 3;
     box.window = XCreateWindow(box.display, RootWindow(box.display, screen), x, y, static_cast<unsigned>(box.width),
@@ -214,8 +221,9 @@ bool createWindow(Box& box, const char* caption)
         return false;
     XSetFont(box.display, box.gc, box.font->fid);
     XMapRaised(box.display, box.window);
-    XFlush(box.display);
-    return true;
+    // A box the server refused would never end: it is not waited for.
+    XSync(box.display, False);
+    return !boxErrors && !box.connectionLost;
 }
 
 // Until a key, a click, the close box or the window's end closes the box.

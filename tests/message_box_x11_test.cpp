@@ -331,20 +331,35 @@ TEST_F(BesideGlWindow, EachEndingClosesTheBoxWithItsTitlesAndTheProgramGoesOn)
     }
 }
 
-TEST_F(BesideGlWindow, TheBoxIsWideEnoughForItsText)
+TEST_F(BesideGlWindow, TheBoxIsWideEnoughForItsTextUpToTheScreensWidth)
 {
-    const std::string shortText = "No.";
-    const std::string longText = "loadDDSTextureFile couldn't find, or failed to load \"Content\\Textures\\" +
-                                 std::string(120, 'a') + ".dds\"";
-    User user({Ending::Return, Ending::Return});
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    XCloseDisplay(display);
+    struct Case {
+        std::string text;
+        int atLeast;
+        int atMost;
+    };
+    const std::string path = "loadDDSTextureFile couldn't find, or failed to load \"Content\\Textures\\" +
+                             std::string(100, 'a') + ".dds\"";
+    const Case cases[] = {
+        {"No.", 200, 200},
+        // Every character of a core font is at least 4 pixels wide.
+        {path, static_cast<int>(4 * path.size()), screenWidth},
+        {std::string(2000, 'W'), screenWidth, screenWidth},
+    };
+    User user({Ending::Return, Ending::Return, Ending::Return});
     ASSERT_TRUE(user.ready());
-    plat::messageBox(nullptr, shortText.c_str(), "ERROR", plat::MB_OK);
-    plat::messageBox(nullptr, longText.c_str(), "ERROR", plat::MB_OK);
+    for (const Case& c : cases)
+        plat::messageBox(nullptr, c.text.c_str(), "ERROR", plat::MB_OK);
     const std::vector<Seen> seen = user.seen();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_GE(seen[0].width, 200) << "the smallest box";
-    // Every character of a core font is at least 4 pixels wide.
-    EXPECT_GE(seen[1].width, static_cast<int>(4 * longText.size())) << "the long text is cut";
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_GE(seen[i].width, cases[i].atLeast) << cases[i].text.size() << " characters";
+        EXPECT_LE(seen[i].width, cases[i].atMost) << cases[i].text.size() << " characters";
+    }
 }
 
 // Many boxes in a row: under the sanitizers, no report and no leak at the end of the program.
