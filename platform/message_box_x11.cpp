@@ -7,6 +7,7 @@
 //  [X] Caption as the window title (UTF-8 _NET_WM_NAME, Latin-1 WM_NAME), the text on one line
 //  [X] One "OK" button: Return, keypad Enter, Escape, a click on it or the close box end the box
 //  [X] No owner window: a dialog in the middle of the screen, a third of the way down
+//  [X] As wide as its text, at most as wide as the screen (a longer text is cut at the edge)
 //  [X] A box whose window is destroyed or whose connection is killed by another client just ends
 //  [X] No X display (DISPLAY unset, a Wayland session without X): SDL's box
 //  [ ] Icons (the warning flag only reaches SDL's box), other buttons, highlight under the mouse

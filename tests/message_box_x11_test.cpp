@@ -15,8 +15,10 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
+#include <poll.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +80,7 @@ public:
     }
     ~User()
     {
+        stop_ = true;
         if (thread_.joinable())
             thread_.join();
         if (display_)
@@ -108,10 +111,13 @@ public:
     }
 
 private:
+    // Each box is recorded before it is ended, so the record is there when messageBox returns.
     void run()
     {
         for (Ending ending : plan_) {
             const ::Window box = nextBox();
+            if (!box)
+                return;
             Seen seen;
             seen.wmName = stringProperty(display_, box, XA_WM_NAME, XA_STRING);
             seen.netWmName = stringProperty(display_, box, XInternAtom(display_, "_NET_WM_NAME", False),
@@ -119,14 +125,30 @@ private:
             XWindowAttributes attributes{};
             if (XGetWindowAttributes(display_, box, &attributes))
                 seen.width = attributes.width;
-            if (!end(box, ending, attributes))
-                seen.buttonFound = false;
+            int x = 0, y = 0;
+            if (ending == Ending::Click)
+                seen.buttonFound = findButton(box, attributes, x, y);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 seen_.push_back(seen);
             }
-            waitForDestroy(box);
+            end(box, ending, seen.buttonFound, x, y);
+            if (!waitForDestroy(box))
+                return;
         }
+    }
+
+    // The next event, or false once the test has stopped waiting (a box that never came).
+    bool nextEvent(XEvent& event)
+    {
+        while (XPending(display_) == 0) {
+            if (stop_)
+                return false;
+            pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+            poll(&connection, 1, 100);
+        }
+        XNextEvent(display_, &event);
+        return true;
     }
 
     // The next window mapped on the root with a WM_NAME, other than the test's own SDL window.
@@ -134,7 +156,8 @@ private:
     {
         for (;;) {
             XEvent event;
-            XNextEvent(display_, &event);
+            if (!nextEvent(event))
+                return 0;
             if (event.type != MapNotify)
                 continue;
             const std::string name = stringProperty(display_, event.xmap.window, XA_WM_NAME, XA_STRING);
@@ -143,13 +166,14 @@ private:
         }
     }
 
-    void waitForDestroy(::Window box)
+    bool waitForDestroy(::Window box)
     {
         for (;;) {
             XEvent event;
-            XNextEvent(display_, &event);
+            if (!nextEvent(event))
+                return false;
             if (event.type == DestroyNotify && event.xdestroywindow.window == box)
-                return;
+                return true;
         }
     }
 
@@ -219,23 +243,21 @@ private:
         XFlush(display_);
     }
 
-    bool end(::Window box, Ending ending, const XWindowAttributes& attributes)
+    void end(::Window box, Ending ending, bool buttonFound, int x, int y)
     {
         switch (ending) {
         case Ending::Return: sendKey(box, XK_Return); break;
         case Ending::KeypadEnter: sendKey(box, XK_KP_Enter); break;
         case Ending::Escape: sendKey(box, XK_Escape); break;
-        case Ending::Click: {
-            int x = 0, y = 0;
-            if (!findButton(box, attributes, x, y)) {
+        case Ending::Click:
+            if (!buttonFound) {
                 sendKey(box, XK_Return); // the box still has to end
-                return false;
+                break;
             }
             // A click beside the button ends nothing; the one on it ends the box.
             sendClick(box, 1, 1);
             sendClick(box, x, y);
             break;
-        }
         case Ending::CloseBox: {
             XEvent event{};
             event.xclient.type = ClientMessage;
@@ -251,12 +273,12 @@ private:
         case Ending::Destroyed: XDestroyWindow(display_, box); XFlush(display_); break;
         case Ending::Disconnected: XKillClient(display_, box); XFlush(display_); break;
         }
-        return true;
     }
 
     std::vector<Ending> plan_;
     Display* display_ = nullptr;
     std::thread thread_;
+    std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::vector<Seen> seen_;
 };
