@@ -158,10 +158,12 @@ make_other_case_content() { # Content folder, folder to hold content/
 # the textured cube first, no message box, then Space on both models. Uses the script's
 # start_viewer, find_main_window, focus_main_window, expect_exit_zero and its regions and colours.
 check_other_case_folder() { # folder, the converter's OBJ of the cube, of the torus
-    local exports=$1/content/eXPORT cream slate i
+    local exports=$1/content/eXPORT cream slate
     start_viewer "$1" othercase
     find_main_window
-    for i in $(seq 300); do
+    # Up to 40 s for the first frame with text (an empty list never draws any).
+    local until=$((SECONDS + 40))
+    while [ "$SECONDS" -lt "$until" ]; do
         [ -z "$(window_titled ERROR)" ] || fail "a message box came up for the folder in other case (its texture not found)"
         shot othercase
         [ "$(text_lines othercase "$name_region")" -ge 1 ] && break
