@@ -36,8 +36,8 @@ std::string printfReference(const Mesh& mesh)
 Mesh meshWith(std::vector<VertexRecord> vertices, std::vector<std::uint16_t> indices)
 {
     Mesh mesh;
-    mesh.vertices = std::move(vertices);
-    mesh.indices = std::move(indices);
+    mesh.vertices.assign(vertices.begin(), vertices.end());
+    mesh.indices.assign(indices.begin(), indices.end());
     mesh.vertexCount = static_cast<std::uint32_t>(mesh.vertices.size());
     mesh.indexCount = static_cast<std::uint32_t>(mesh.indices.size());
     return mesh;
