@@ -7,6 +7,8 @@ libsquish-dev libtinyobjloader-dev fonts-liberation"
 VANTOREL_PACKAGES_DISPLAY="xvfb xauth xfonts-base xdotool x11-utils imagemagick procps"
 # The sanitizer runtime for clang comes from sanitizer_runtime_package, once clang is installed.
 VANTOREL_PACKAGES_TEST="valgrind libnvtt-bin assimp-utils"
+# The peers the benchmarks run beside ours: assimp's OBJ exporter (linked in) and F3D (run).
+VANTOREL_PACKAGES_BENCH="libassimp-dev f3d"
 # The Windows build: the mingw-w64 cross compiler, wine to run its programs, zip for the package
 # (the tests under wine also need the DISPLAY list).
 VANTOREL_PACKAGES_WINDOWS="g++-mingw-w64-x86-64 googletest wine wine64 zip"
