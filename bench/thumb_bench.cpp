@@ -1,6 +1,8 @@
 // Thumbnails of a 50-model folder by vantorel-thumb, one process for the whole folder, against
 // loading the same folder the viewer's way (scanModelFolder on an offscreen context, after the
-// viewer's own context and scene set-up): time per model and peak resident memory.
+// viewer's own context and scene set-up): time per model and peak resident memory. And one
+// picture of the heavy sample at 800 x 600 with its texture: vantorel-thumb on its M3 against
+// F3D (`f3d --output`, which needs an X display) on its textured OBJ.
 #include "app/scene.h"
 #include "bench/heavy_content.h"
 #include "model/catalogue.h"
@@ -15,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,26 +51,34 @@ double perModel(const benchmark::State& state, double total)
     return total / (static_cast<double>(state.iterations()) * heavy::kModels);
 }
 
-// Runs the thumbnailer on every model of the folder; its standard error goes to a file.
-bool runThumbnailer(int width, int height)
+// Runs a program (looked up on PATH) to its end, its standard output and error into files;
+// true when it exited with status 0.
+bool runProgram(std::vector<std::string> args, const std::string& logs)
 {
-    std::vector<std::string> args = {VT_THUMB, "-o", kOutput, "--size",
-                                     std::to_string(width) + "x" + std::to_string(height)};
-    for (int i = 0; i < heavy::kModels; ++i)
-        args.push_back("Content/models/" + heavy::modelName(i) + ".m3");
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const std::string errors = std::string(kOutput) + ".stderr";
+    const std::string output = logs + ".stdout", errors = logs + ".stderr";
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, VT_THUMB, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     return spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs the thumbnailer on every model of the folder.
+bool runThumbnailer(int width, int height)
+{
+    std::vector<std::string> args = {VT_THUMB, "-o", kOutput, "--size",
+                                     std::to_string(width) + "x" + std::to_string(height)};
+    for (int i = 0; i < heavy::kModels; ++i)
+        args.push_back("Content/models/" + heavy::modelName(i) + ".m3");
+    return runProgram(args, kOutput);
 }
 
 // Arguments: the picture's width and height.
@@ -128,9 +139,58 @@ void ViewerScanFolder(benchmark::State& state)
     plat::destroyOffscreenWindow(window);
 }
 
+// The sample content with the heavy sample's textured OBJ, MTL and PNG, made once by the sample
+// generator and the converter in a folder of its own.
+const char kPeerFolder[] = "/tmp/vantorel-thumb-peer-bench";
+
+bool preparePeerContent()
+{
+    static const bool ready = [] {
+        const std::string root = kPeerFolder;
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root + "/obj");
+        return runProgram({VT_MAKE_SAMPLES, root}, root + "/make-samples") &&
+               runProgram({VT_CONVERTER, "--textured", "-o", root + "/obj", root + "/Content/models/heavy.m3"},
+                          root + "/convert");
+    }();
+    return ready;
+}
+
+// One picture of the heavy sample at 800 x 600, textured, by a whole program; wall-clock time
+// and the child's CPU time.
+void ThumbnailHeavySample(benchmark::State& state, bool f3d)
+{
+    if (!preparePeerContent()) {
+        state.SkipWithError("the sample content could not be made; see /tmp/vantorel-thumb-peer-bench/*.stderr");
+        return;
+    }
+    if (f3d && !std::getenv("DISPLAY")) {
+        state.SkipWithError("F3D needs an X display: run the benchmark under xvfb-run -a");
+        return;
+    }
+    const std::string root = kPeerFolder;
+    const std::string picture = f3d ? root + "/f3d.png" : root + "/thumb/heavy.png";
+    const std::vector<std::string> args =
+        f3d ? std::vector<std::string>{"f3d", "--output=" + picture, "--resolution=800,600", root + "/obj/heavy.obj"}
+            : std::vector<std::string>{VT_THUMB, "-o", root + "/thumb", "--size", "800x600", root + "/Content/models/heavy.m3"};
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    for (auto _ : state) {
+        std::filesystem::remove(picture);
+        if (!runProgram(args, root + (f3d ? "/f3d" : "/thumb")) || !std::filesystem::exists(picture)) {
+            state.SkipWithError(f3d ? "f3d failed; see /tmp/vantorel-thumb-peer-bench/f3d.stderr"
+                                    : "vantorel-thumb failed; see /tmp/vantorel-thumb-peer-bench/thumb.stderr");
+            return;
+        }
+    }
+    state.counters["cpuSeconds"] = (cpuSeconds(RUSAGE_CHILDREN) - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["peakRssMiB"] = peakRssMiB(RUSAGE_CHILDREN); // the largest child of this benchmark binary so far
+}
+
 // Wall-clock time: the thumbnailer's work is done in a child process.
 BENCHMARK(ThumbnailFolder)->Args({800, 600})->Args({200, 150})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(ViewerScanFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(ThumbnailHeavySample, vantorel_thumb, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(ThumbnailHeavySample, f3d, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 
