@@ -10,9 +10,18 @@
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -193,10 +202,59 @@ void ReadFileIntoMemory(benchmark::State& state)
     ::unlink(path.c_str());
 }
 
+// User and system time of the finished child processes, in seconds.
+double childCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs a program to its end with its standard output on /dev/null; true on exit status 0.
+bool runProgram(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The heavy mesh's M3 file converted to OBJ by a whole converter process: start-up, reading,
+// formatting and writing. Wall-clock time, and the child's CPU time as cpuMs.
+void ConvertAsProcess(benchmark::State& state, bool plain)
+{
+    const std::string input = benchPath("process.m3");
+    plat::replaceFileContents(plat::nativePath(input), heavyFile().data(), heavyFile().size());
+    const std::string folder = benchPath("process-out");
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> args = plain ? std::vector<std::string>{VT_PLAIN_CONVERTER, input, folder + "/plain.obj"}
+                                                : std::vector<std::string>{VT_CONVERTER, "-o", folder, input};
+    const double cpuBefore = childCpuSeconds();
+    for (auto _ : state)
+        if (!runProgram(args)) {
+            state.SkipWithError("the converter failed");
+            break;
+        }
+    state.counters["cpuMs"] = (childCpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
+    std::filesystem::remove_all(folder);
+    ::unlink(input.c_str());
+}
+
 BENCHMARK(ExportObj)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportObjWithFprintf)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportObjWithAssimp)->Unit(benchmark::kMillisecond);
 BENCHMARK(WritePreformattedBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertAsProcess, vantorel_convert, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ConvertAsProcess, plain_fprintf, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadM3Geometry)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFileIntoMemory)->Unit(benchmark::kMillisecond);
 

@@ -107,6 +107,26 @@ TEST(ObjWriter, MatchesALineByLinePrintfWriter)
     EXPECT_EQ(formatted(mesh), printfReference(mesh));
 }
 
+TEST(ObjWriter, ALargeMeshsFileHoldsExactlyItsText)
+{
+    // Large enough for its blocks to be written on a second thread while the next are formatted.
+    std::mt19937 random(7);
+    std::vector<VertexRecord> vertices(30000);
+    for (VertexRecord& v : vertices)
+        v = {float(random() % 2048) / 2048, float(random() % 2048) / 2048, 0.5f, -0.25f, 1, float(random() % 1000),
+             -float(random() % 1000) / 3, 1e-3f * float(random() % 1000)};
+    std::vector<std::uint16_t> indices(300001);
+    for (std::uint16_t& index : indices)
+        index = static_cast<std::uint16_t>(random() % vertices.size());
+    const Mesh mesh = meshWith(vertices, indices);
+    const ObjExtras extras{"mtllib m.mtl\r\nusemtl m\r\n"};
+    TempFolder folder;
+    ASSERT_EQ(writeObjFile(mesh, plat::nativePath("large.obj"), extras), plat::WriteStatus::Ok);
+    const std::string text = readText("large.obj");
+    EXPECT_EQ(text.size(), formatted(mesh, extras).size());
+    EXPECT_TRUE(text == formatted(mesh, extras)) << "the file's blocks differ from the text or its order";
+}
+
 TEST(ObjWriter, ExtrasStandBeforeTheFaces)
 {
     Mesh mesh = meshWith(std::vector<VertexRecord>(3), {0, 1, 2});
