@@ -1,6 +1,7 @@
 // Export and read speed: the OBJ writer against a plain fprintf writer, against assimp's OBJ
 // exporter (on a scene built once from the same mesh) and against writing the already formatted
 // bytes; the M3 reader against reading the same file into memory.
+#include "bench/bench_support.h"
 #include "export/obj_writer.h"
 #include "model/mesh.h"
 #include "platform/files.h"
@@ -12,16 +13,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -101,16 +96,7 @@ void ExportObjWithFprintf(benchmark::State& state)
     std::string path = benchPath("fprintf.obj");
     for (auto _ : state) {
         FILE* file = std::fopen(path.c_str(), "wb");
-        for (const VertexRecord& v : mesh.vertices)
-            std::fprintf(file, "v %f %f %f\r\n", v.x, v.y, v.z);
-        for (const VertexRecord& v : mesh.vertices)
-            std::fprintf(file, "vt %f %f\r\n", v.u, 1.0 - v.v);
-        for (const VertexRecord& v : mesh.vertices)
-            std::fprintf(file, "vn %f %f %f\r\n", v.nx, v.ny, v.nz);
-        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-            int a = mesh.indices[i] + 1, b = mesh.indices[i + 1] + 1, c = mesh.indices[i + 2] + 1;
-            std::fprintf(file, "f %d/%d/%d %d/%d/%d %d/%d/%d\r\n", a, a, a, b, b, b, c, c, c);
-        }
+        bench::writeObjWithFprintf(mesh, file);
         std::fclose(file);
     }
     ::unlink(path.c_str());
@@ -202,32 +188,6 @@ void ReadFileIntoMemory(benchmark::State& state)
     ::unlink(path.c_str());
 }
 
-// User and system time of the finished child processes, in seconds.
-double childCpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs a program to its end with its standard output on /dev/null; true on exit status 0.
-bool runProgram(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // The heavy mesh's M3 file converted to OBJ by a whole converter process: start-up, reading,
 // formatting and writing. Wall-clock time, and the child's CPU time as cpuMs.
 void ConvertAsProcess(benchmark::State& state, bool plain)
@@ -238,13 +198,13 @@ void ConvertAsProcess(benchmark::State& state, bool plain)
     std::filesystem::create_directories(folder);
     const std::vector<std::string> args = plain ? std::vector<std::string>{VT_PLAIN_CONVERTER, input, folder + "/plain.obj"}
                                                 : std::vector<std::string>{VT_CONVERTER, "-o", folder, input};
-    const double cpuBefore = childCpuSeconds();
+    const double cpuBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state)
-        if (!runProgram(args)) {
+        if (!bench::runProgram(args)) {
             state.SkipWithError("the converter failed");
             break;
         }
-    state.counters["cpuMs"] = (childCpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
+    state.counters["cpuMs"] = (bench::cpuSeconds(RUSAGE_CHILDREN) - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
     std::filesystem::remove_all(folder);
     ::unlink(input.c_str());
 }

@@ -1,6 +1,7 @@
 // The plain converter the benchmarks hold vantorel-convert against: the model read with C stdio,
 // decoded by the same reader, and the OBJ text written line by line with fprintf.
 // Usage: vantorel-plain-convert FILE.m3 OUT.obj
+#include "bench/bench_support.h"
 #include "model/mesh.h"
 
 #include <cstdio>
@@ -25,15 +26,6 @@ int main(int argc, char** argv)
     std::FILE* file = std::fopen(argv[2], "wb");
     if (!file)
         return 1;
-    for (const VertexRecord& v : mesh.vertices)
-        std::fprintf(file, "v %f %f %f\r\n", v.x, v.y, v.z);
-    for (const VertexRecord& v : mesh.vertices)
-        std::fprintf(file, "vt %f %f\r\n", v.u, 1.0 - v.v);
-    for (const VertexRecord& v : mesh.vertices)
-        std::fprintf(file, "vn %f %f %f\r\n", v.nx, v.ny, v.nz);
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        int a = mesh.indices[i] + 1, b = mesh.indices[i + 1] + 1, c = mesh.indices[i + 2] + 1;
-        std::fprintf(file, "f %d/%d/%d %d/%d/%d %d/%d/%d\r\n", a, a, a, b, b, b, c, c, c);
-    }
+    bench::writeObjWithFprintf(mesh, file);
     return std::fclose(file) == 0 ? 0 : 1;
 }

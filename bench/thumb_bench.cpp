@@ -4,6 +4,7 @@
 // picture of the heavy sample at 800 x 600 with its texture: vantorel-thumb on its M3 against
 // F3D (`f3d --output`, which needs an X display) on its textured OBJ.
 #include "app/scene.h"
+#include "bench/bench_support.h"
 #include "bench/heavy_content.h"
 #include "model/catalogue.h"
 #include "platform/offscreen.h"
@@ -11,18 +12,12 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -35,40 +30,11 @@ double peakRssMiB(int who)
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-// User and system time of this process, or of its finished children.
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    ::getrusage(who, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // Per model, from a total over all iterations; the machine may be shared, so CPU time is the
 // steadier figure of the two.
 double perModel(const benchmark::State& state, double total)
 {
     return total / (static_cast<double>(state.iterations()) * heavy::kModels);
-}
-
-// Runs a program (looked up on PATH) to its end, its standard output and error into files;
-// true when it exited with status 0.
-bool runProgram(std::vector<std::string> args, const std::string& logs)
-{
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string output = logs + ".stdout", errors = logs + ".stderr";
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Runs the thumbnailer on every model of the folder.
@@ -78,7 +44,7 @@ bool runThumbnailer(int width, int height)
                                      std::to_string(width) + "x" + std::to_string(height)};
     for (int i = 0; i < heavy::kModels; ++i)
         args.push_back("Content/models/" + heavy::modelName(i) + ".m3");
-    return runProgram(args, kOutput);
+    return bench::runProgram(args, kOutput);
 }
 
 // Arguments: the picture's width and height.
@@ -87,7 +53,7 @@ void ThumbnailFolder(benchmark::State& state)
     heavy::prepareContent();
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     std::filesystem::remove_all(kOutput);
-    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    const double cpuBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state) {
         if (!runThumbnailer(width, height)) {
             state.SkipWithError("vantorel-thumb failed; see /tmp/vantorel-thumb-bench.stderr");
@@ -99,7 +65,7 @@ void ThumbnailFolder(benchmark::State& state)
         state.SkipWithError("not every model got its picture");
     state.counters["perModel"] = benchmark::Counter(heavy::kModels, benchmark::Counter::kIsIterationInvariantRate |
                                                                         benchmark::Counter::kInvert);
-    state.counters["cpuPerModel"] = perModel(state, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore);
+    state.counters["cpuPerModel"] = perModel(state, bench::cpuSeconds(RUSAGE_CHILDREN) - cpuBefore);
     // The largest thumbnailer process of this benchmark binary.
     state.counters["thumbPeakRssMiB"] = peakRssMiB(RUSAGE_CHILDREN);
 }
@@ -116,7 +82,7 @@ void ViewerScanFolder(benchmark::State& state)
         return;
     }
     setUpSceneState();
-    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
     for (auto _ : state) {
         scanModelFolder();
         glFinish(); // the driver has taken every level
@@ -133,7 +99,7 @@ void ViewerScanFolder(benchmark::State& state)
     }
     state.counters["perModel"] = benchmark::Counter(heavy::kModels, benchmark::Counter::kIsIterationInvariantRate |
                                                                         benchmark::Counter::kInvert);
-    state.counters["cpuPerModel"] = perModel(state, cpuSeconds(RUSAGE_SELF) - cpuBefore);
+    state.counters["cpuPerModel"] = perModel(state, bench::cpuSeconds(RUSAGE_SELF) - cpuBefore);
     state.counters["selfPeakRssMiB"] = peakRssMiB(RUSAGE_SELF);
     releaseGlContext(window);
     plat::destroyOffscreenWindow(window);
@@ -149,8 +115,8 @@ bool preparePeerContent()
         const std::string root = kPeerFolder;
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root + "/obj");
-        return runProgram({VT_MAKE_SAMPLES, root}, root + "/make-samples") &&
-               runProgram({VT_CONVERTER, "--textured", "-o", root + "/obj", root + "/Content/models/heavy.m3"},
+        return bench::runProgram({VT_MAKE_SAMPLES, root}, root + "/make-samples") &&
+               bench::runProgram({VT_CONVERTER, "--textured", "-o", root + "/obj", root + "/Content/models/heavy.m3"},
                           root + "/convert");
     }();
     return ready;
@@ -173,16 +139,16 @@ void ThumbnailHeavySample(benchmark::State& state, bool f3d)
     const std::vector<std::string> args =
         f3d ? std::vector<std::string>{"f3d", "--output=" + picture, "--resolution=800,600", root + "/obj/heavy.obj"}
             : std::vector<std::string>{VT_THUMB, "-o", root + "/thumb", "--size", "800x600", root + "/Content/models/heavy.m3"};
-    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    const double cpuBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state) {
         std::filesystem::remove(picture);
-        if (!runProgram(args, root + (f3d ? "/f3d" : "/thumb")) || !std::filesystem::exists(picture)) {
+        if (!bench::runProgram(args, root + (f3d ? "/f3d" : "/thumb")) || !std::filesystem::exists(picture)) {
             state.SkipWithError(f3d ? "f3d failed; see /tmp/vantorel-thumb-peer-bench/f3d.stderr"
                                     : "vantorel-thumb failed; see /tmp/vantorel-thumb-peer-bench/thumb.stderr");
             return;
         }
     }
-    state.counters["cpuSeconds"] = (cpuSeconds(RUSAGE_CHILDREN) - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["cpuSeconds"] = (bench::cpuSeconds(RUSAGE_CHILDREN) - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["peakRssMiB"] = peakRssMiB(RUSAGE_CHILDREN); // the largest child of this benchmark binary so far
 }
 
