@@ -1,15 +1,22 @@
-// Export and read speed: the OBJ writer against a plain fprintf writer and against writing the
-// already formatted bytes; the M3 reader against reading the same file into memory.
+// Export and read speed: the OBJ writer against a plain fprintf writer, against assimp's OBJ
+// exporter (on a scene built once from the same mesh) and against writing the already formatted
+// bytes; the M3 reader against reading the same file into memory.
+#include "bench/bench_support.h"
 #include "export/obj_writer.h"
 #include "model/mesh.h"
 #include "platform/files.h"
 #include "writers/m3_writer.h"
 
+#include <assimp/Exporter.hpp>
+#include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -89,18 +96,59 @@ void ExportObjWithFprintf(benchmark::State& state)
     std::string path = benchPath("fprintf.obj");
     for (auto _ : state) {
         FILE* file = std::fopen(path.c_str(), "wb");
-        for (const VertexRecord& v : mesh.vertices)
-            std::fprintf(file, "v %f %f %f\r\n", v.x, v.y, v.z);
-        for (const VertexRecord& v : mesh.vertices)
-            std::fprintf(file, "vt %f %f\r\n", v.u, 1.0 - v.v);
-        for (const VertexRecord& v : mesh.vertices)
-            std::fprintf(file, "vn %f %f %f\r\n", v.nx, v.ny, v.nz);
-        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-            int a = mesh.indices[i] + 1, b = mesh.indices[i + 1] + 1, c = mesh.indices[i + 2] + 1;
-            std::fprintf(file, "f %d/%d/%d %d/%d/%d %d/%d/%d\r\n", a, a, a, b, b, b, c, c, c);
-        }
+        bench::writeObjWithFprintf(mesh, file);
         std::fclose(file);
     }
+    ::unlink(path.c_str());
+}
+
+// The mesh as an assimp scene: one node, one triangle mesh with positions, normals and one set of
+// two-component texture coordinates (v flipped as our OBJ writes it), one default material.
+aiScene* assimpScene(const Mesh& mesh)
+{
+    auto* scene = new aiScene;
+    scene->mRootNode = new aiNode;
+    scene->mRootNode->mNumMeshes = 1;
+    scene->mRootNode->mMeshes = new unsigned[1]{0};
+    scene->mNumMaterials = 1;
+    scene->mMaterials = new aiMaterial*[1]{new aiMaterial};
+    auto* m = new aiMesh;
+    scene->mNumMeshes = 1;
+    scene->mMeshes = new aiMesh*[1]{m};
+    const unsigned n = static_cast<unsigned>(mesh.vertices.size());
+    m->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+    m->mNumVertices = n;
+    m->mVertices = new aiVector3D[n];
+    m->mNormals = new aiVector3D[n];
+    m->mTextureCoords[0] = new aiVector3D[n];
+    m->mNumUVComponents[0] = 2;
+    for (unsigned i = 0; i < n; ++i) {
+        const VertexRecord& v = mesh.vertices[i];
+        m->mVertices[i] = aiVector3D(v.x, v.y, v.z);
+        m->mNormals[i] = aiVector3D(v.nx, v.ny, v.nz);
+        m->mTextureCoords[0][i] = aiVector3D(v.u, 1.0f - v.v, 0.0f);
+    }
+    m->mNumFaces = static_cast<unsigned>(mesh.indices.size() / 3);
+    m->mFaces = new aiFace[m->mNumFaces];
+    for (unsigned f = 0; f < m->mNumFaces; ++f) {
+        aiFace& face = m->mFaces[f];
+        face.mNumIndices = 3;
+        face.mIndices = new unsigned[3]{mesh.indices[3 * f], mesh.indices[3 * f + 1], mesh.indices[3 * f + 2]};
+    }
+    return scene;
+}
+
+// assimp's own OBJ exporter without the material file, as our plain export writes none.
+void ExportObjWithAssimp(benchmark::State& state)
+{
+    static const aiScene* scene = assimpScene(heavyMesh()); // built once, outside the timing
+    const std::string path = benchPath("assimp.obj");
+    Assimp::Exporter exporter;
+    for (auto _ : state)
+        if (exporter.Export(scene, "objnomtl", path) != aiReturn_SUCCESS) {
+            state.SkipWithError(exporter.GetErrorString());
+            break;
+        }
     ::unlink(path.c_str());
 }
 
@@ -140,9 +188,33 @@ void ReadFileIntoMemory(benchmark::State& state)
     ::unlink(path.c_str());
 }
 
+// The heavy mesh's M3 file converted to OBJ by a whole converter process: start-up, reading,
+// formatting and writing. Wall-clock time, and the child's CPU time as cpuMs.
+void ConvertAsProcess(benchmark::State& state, bool plain)
+{
+    const std::string input = benchPath("process.m3");
+    plat::replaceFileContents(plat::nativePath(input), heavyFile().data(), heavyFile().size());
+    const std::string folder = benchPath("process-out");
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> args = plain ? std::vector<std::string>{VT_PLAIN_CONVERTER, input, folder + "/plain.obj"}
+                                                : std::vector<std::string>{VT_CONVERTER, "-o", folder, input};
+    const double cpuBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
+    for (auto _ : state)
+        if (!bench::runProgram(args)) {
+            state.SkipWithError("the converter failed");
+            break;
+        }
+    state.counters["cpuMs"] = (bench::cpuSeconds(RUSAGE_CHILDREN) - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
+    std::filesystem::remove_all(folder);
+    ::unlink(input.c_str());
+}
+
 BENCHMARK(ExportObj)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportObjWithFprintf)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportObjWithAssimp)->Unit(benchmark::kMillisecond);
 BENCHMARK(WritePreformattedBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertAsProcess, vantorel_convert, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ConvertAsProcess, plain_fprintf, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadM3Geometry)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFileIntoMemory)->Unit(benchmark::kMillisecond);
 

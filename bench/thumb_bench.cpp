@@ -1,7 +1,10 @@
 // Thumbnails of a 50-model folder by vantorel-thumb, one process for the whole folder, against
 // loading the same folder the viewer's way (scanModelFolder on an offscreen context, after the
-// viewer's own context and scene set-up): time per model and peak resident memory.
+// viewer's own context and scene set-up): time per model and peak resident memory. And one
+// picture of the heavy sample at 800 x 600 with its texture: vantorel-thumb on its M3 against
+// F3D (`f3d --output`, which needs an X display) on its textured OBJ.
 #include "app/scene.h"
+#include "bench/bench_support.h"
 #include "bench/heavy_content.h"
 #include "model/catalogue.h"
 #include "platform/offscreen.h"
@@ -9,17 +12,12 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -32,15 +30,6 @@ double peakRssMiB(int who)
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-// User and system time of this process, or of its finished children.
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    ::getrusage(who, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // Per model, from a total over all iterations; the machine may be shared, so CPU time is the
 // steadier figure of the two.
 double perModel(const benchmark::State& state, double total)
@@ -48,26 +37,14 @@ double perModel(const benchmark::State& state, double total)
     return total / (static_cast<double>(state.iterations()) * heavy::kModels);
 }
 
-// Runs the thumbnailer on every model of the folder; its standard error goes to a file.
+// Runs the thumbnailer on every model of the folder.
 bool runThumbnailer(int width, int height)
 {
     std::vector<std::string> args = {VT_THUMB, "-o", kOutput, "--size",
                                      std::to_string(width) + "x" + std::to_string(height)};
     for (int i = 0; i < heavy::kModels; ++i)
         args.push_back("Content/models/" + heavy::modelName(i) + ".m3");
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string errors = std::string(kOutput) + ".stderr";
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, VT_THUMB, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return bench::runProgram(args, kOutput);
 }
 
 // Arguments: the picture's width and height.
@@ -76,7 +53,7 @@ void ThumbnailFolder(benchmark::State& state)
     heavy::prepareContent();
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     std::filesystem::remove_all(kOutput);
-    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    const double cpuBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state) {
         if (!runThumbnailer(width, height)) {
             state.SkipWithError("vantorel-thumb failed; see /tmp/vantorel-thumb-bench.stderr");
@@ -88,7 +65,7 @@ void ThumbnailFolder(benchmark::State& state)
         state.SkipWithError("not every model got its picture");
     state.counters["perModel"] = benchmark::Counter(heavy::kModels, benchmark::Counter::kIsIterationInvariantRate |
                                                                         benchmark::Counter::kInvert);
-    state.counters["cpuPerModel"] = perModel(state, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore);
+    state.counters["cpuPerModel"] = perModel(state, bench::cpuSeconds(RUSAGE_CHILDREN) - cpuBefore);
     // The largest thumbnailer process of this benchmark binary.
     state.counters["thumbPeakRssMiB"] = peakRssMiB(RUSAGE_CHILDREN);
 }
@@ -105,7 +82,7 @@ void ViewerScanFolder(benchmark::State& state)
         return;
     }
     setUpSceneState();
-    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
     for (auto _ : state) {
         scanModelFolder();
         glFinish(); // the driver has taken every level
@@ -122,15 +99,64 @@ void ViewerScanFolder(benchmark::State& state)
     }
     state.counters["perModel"] = benchmark::Counter(heavy::kModels, benchmark::Counter::kIsIterationInvariantRate |
                                                                         benchmark::Counter::kInvert);
-    state.counters["cpuPerModel"] = perModel(state, cpuSeconds(RUSAGE_SELF) - cpuBefore);
+    state.counters["cpuPerModel"] = perModel(state, bench::cpuSeconds(RUSAGE_SELF) - cpuBefore);
     state.counters["selfPeakRssMiB"] = peakRssMiB(RUSAGE_SELF);
     releaseGlContext(window);
     plat::destroyOffscreenWindow(window);
 }
 
+// The sample content with the heavy sample's textured OBJ, MTL and PNG, made once by the sample
+// generator and the converter in a folder of its own.
+const char kPeerFolder[] = "/tmp/vantorel-thumb-peer-bench";
+
+bool preparePeerContent()
+{
+    static const bool ready = [] {
+        const std::string root = kPeerFolder;
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root + "/obj");
+        return bench::runProgram({VT_MAKE_SAMPLES, root}, root + "/make-samples") &&
+               bench::runProgram({VT_CONVERTER, "--textured", "-o", root + "/obj", root + "/Content/models/heavy.m3"},
+                          root + "/convert");
+    }();
+    return ready;
+}
+
+// One picture of the heavy sample at 800 x 600, textured, by a whole program; wall-clock time
+// and the child's CPU time.
+void ThumbnailHeavySample(benchmark::State& state, bool f3d)
+{
+    if (!preparePeerContent()) {
+        state.SkipWithError("the sample content could not be made; see /tmp/vantorel-thumb-peer-bench/*.stderr");
+        return;
+    }
+    if (f3d && !std::getenv("DISPLAY")) {
+        state.SkipWithError("F3D needs an X display: run the benchmark under xvfb-run -a");
+        return;
+    }
+    const std::string root = kPeerFolder;
+    const std::string picture = f3d ? root + "/f3d.png" : root + "/thumb/heavy.png";
+    const std::vector<std::string> args =
+        f3d ? std::vector<std::string>{"f3d", "--output=" + picture, "--resolution=800,600", root + "/obj/heavy.obj"}
+            : std::vector<std::string>{VT_THUMB, "-o", root + "/thumb", "--size", "800x600", root + "/Content/models/heavy.m3"};
+    const double cpuBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
+    for (auto _ : state) {
+        std::filesystem::remove(picture);
+        if (!bench::runProgram(args, root + (f3d ? "/f3d" : "/thumb")) || !std::filesystem::exists(picture)) {
+            state.SkipWithError(f3d ? "f3d failed; see /tmp/vantorel-thumb-peer-bench/f3d.stderr"
+                                    : "vantorel-thumb failed; see /tmp/vantorel-thumb-peer-bench/thumb.stderr");
+            return;
+        }
+    }
+    state.counters["cpuSeconds"] = (bench::cpuSeconds(RUSAGE_CHILDREN) - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["peakRssMiB"] = peakRssMiB(RUSAGE_CHILDREN); // the largest child of this benchmark binary so far
+}
+
 // Wall-clock time: the thumbnailer's work is done in a child process.
 BENCHMARK(ThumbnailFolder)->Args({800, 600})->Args({200, 150})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(ViewerScanFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(ThumbnailHeavySample, vantorel_thumb, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(ThumbnailHeavySample, f3d, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

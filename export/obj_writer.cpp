@@ -5,8 +5,15 @@
 #include "export/number_format.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,6 +21,8 @@ namespace {
 // 47 bytes: "-", 39 integer digits, the point, six decimals), spaces and CR LF; faces are shorter.
 constexpr std::size_t kMaxLineChars = 3 + 3 * 48 + 2;
 constexpr std::size_t kBlockSize = 256 * 1024;
+// Lines of a mesh from which a second thread writing the blocks pays for its start.
+constexpr std::size_t kLinesToOverlap = 50000;
 
 // "k/k/k" for one face corner, padded so it can be copied as a fixed 24 bytes.
 struct Corner {
@@ -37,10 +46,76 @@ void makeCorner(std::uint32_t index, Corner& corner)
     corner.length = static_cast<unsigned char>(p - corner.text);
 }
 
+constexpr std::size_t kBlockAllocation = kBlockSize + kMaxLineChars + sizeof(Corner) * 3;
+// Blocks the formatting may run ahead of the writes by; bounds the memory a large export takes.
+constexpr std::size_t kBlocksInFlight = 4;
+
+// Passes full blocks to the sink on a thread of its own, so that formatting the next block and
+// writing this one overlap; blocks are exchanged, never copied, and go to the sink in order.
+struct OverlappedSink {
+    ObjSink sink;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::pair<std::unique_ptr<char[]>, std::size_t>> full;
+    std::vector<std::unique_ptr<char[]>> spare;
+    std::size_t blocks = 1; // the formatter's block counts too
+    bool finished = false;
+    bool ok = true;
+    std::thread writer;
+
+    explicit OverlappedSink(ObjSink target) : sink(target), writer([this] { writeBlocks(); }) {}
+
+    void writeBlocks()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            changed.wait(hold, [this] { return finished || !full.empty(); });
+            if (full.empty())
+                return;
+            auto [block, size] = std::move(full.front());
+            full.pop_front();
+            const bool going = ok;
+            hold.unlock();
+            const bool written = !going || sink.flush(sink.context, block.get(), size);
+            hold.lock();
+            ok = ok && written;
+            spare.push_back(std::move(block));
+            changed.notify_all();
+        }
+    }
+    // Queues a full block and gives back an empty one, waiting while kBlocksInFlight are taken.
+    std::unique_ptr<char[]> exchange(std::unique_ptr<char[]> block, std::size_t size)
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        full.emplace_back(std::move(block), size);
+        changed.notify_all();
+        if (spare.empty() && blocks < kBlocksInFlight) {
+            ++blocks;
+            return std::unique_ptr<char[]>(new char[kBlockAllocation]);
+        }
+        changed.wait(hold, [this] { return !spare.empty(); });
+        std::unique_ptr<char[]> empty = std::move(spare.back());
+        spare.pop_back();
+        return empty;
+    }
+    // Waits for every queued block to be written; false when the sink refused one.
+    bool finish()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            finished = true;
+        }
+        changed.notify_all();
+        writer.join();
+        return ok;
+    }
+};
+
 // A block buffer with room for one more line past its nominal size.
 struct BlockWriter {
     ObjSink sink;
-    std::unique_ptr<char[]> block{new char[kBlockSize + kMaxLineChars + sizeof(Corner) * 3]};
+    OverlappedSink* overlapped = nullptr; // when set, full blocks go to it instead of to sink
+    std::unique_ptr<char[]> block{new char[kBlockAllocation]};
     char* out = block.get();
     bool ok = true;
 
@@ -54,9 +129,23 @@ struct BlockWriter {
     void flush()
     {
         const std::size_t size = static_cast<std::size_t>(out - block.get());
-        if (ok && size)
+        if (overlapped && size)
+            block = overlapped->exchange(std::move(block), size);
+        else if (ok && size)
             ok = sink.flush(sink.context, block.get(), size);
         out = block.get();
+    }
+    // Text of any length, through the blocks.
+    void put(const std::string& text)
+    {
+        for (std::size_t at = 0; at < text.size();) {
+            char* start = lineStart();
+            const std::size_t room = kBlockAllocation - static_cast<std::size_t>(start - block.get());
+            const std::size_t n = std::min(room, text.size() - at);
+            std::memcpy(start, text.data() + at, n);
+            out = start + n;
+            at += n;
+        }
     }
 };
 
@@ -67,11 +156,13 @@ char* putLineEnd(char* out)
     return out + 2;
 }
 
-} // namespace
-
-bool formatObj(const Mesh& mesh, const ObjExtras& extras, ObjSink sink)
+// Formats into blocks for sink; with overlapped set, on this thread while another writes.
+bool formatObjBlocks(const Mesh& mesh, const ObjExtras& extras, ObjSink sink, bool overlapped)
 {
-    BlockWriter writer{sink};
+    std::optional<OverlappedSink> writes;
+    if (overlapped)
+        writes.emplace(sink);
+    BlockWriter writer{sink, writes ? &*writes : nullptr};
     for (const VertexRecord& vertex : mesh.vertices) {
         char* out = writer.lineStart();
         *out++ = 'v';
@@ -101,9 +192,7 @@ bool formatObj(const Mesh& mesh, const ObjExtras& extras, ObjSink sink)
         out = formatFixed6(vertex.nz, out);
         writer.out = putLineEnd(out);
     }
-    writer.flush();
-    if (writer.ok && !extras.beforeFaces.empty())
-        writer.ok = sink.flush(sink.context, extras.beforeFaces.data(), extras.beforeFaces.size());
+    writer.put(extras.beforeFaces);
 
     const std::size_t faceCount = mesh.indices.size() / 3;
     if (faceCount) {
@@ -131,7 +220,14 @@ bool formatObj(const Mesh& mesh, const ObjExtras& extras, ObjSink sink)
         }
     }
     writer.flush();
-    return writer.ok;
+    return writes ? writes->finish() : writer.ok;
+}
+
+} // namespace
+
+bool formatObj(const Mesh& mesh, const ObjExtras& extras, ObjSink sink)
+{
+    return formatObjBlocks(mesh, extras, sink, false);
 }
 
 std::string formatObj(const Mesh& mesh, const ObjExtras& extras)
@@ -154,7 +250,9 @@ plat::WriteStatus writeObjFile(const Mesh& mesh, const plat::FilePath& path, con
     auto write = [](void* context, const char* data, std::size_t size) {
         return plat::writeReplacement(static_cast<plat::Replacement*>(context), data, size);
     };
-    formatObj(mesh, extras, ObjSink{write, file});
+    // A large mesh is written while its next blocks are formatted; a small one on this thread.
+    const bool large = mesh.vertices.size() * 3 + mesh.indices.size() / 3 > kLinesToOverlap;
+    formatObjBlocks(mesh, extras, ObjSink{write, file}, large);
     return plat::commitReplacement(file); // a failed block write makes this fail and drop the file
 }
 

@@ -5,6 +5,14 @@
 
 MeshList gMeshList;
 
+namespace {
+
+// The buffer each load reads its model file, then its texture file into, on each thread that
+// loads: its pages stay mapped from one model to the next instead of being taken afresh.
+thread_local std::vector<std::uint8_t> tLoadBuffer;
+
+} // namespace
+
 void scanModelFolder()
 {
     scanModelFolder(gMeshList);
@@ -21,16 +29,16 @@ void scanModelFolder(MeshList& meshes)
         meshes.back().loadMesh("Content\\models\\" + found.fileName, found.fileName);
     } while (plat::findNextFile(search, &found));
     plat::findClose(search);
+    std::vector<std::uint8_t>().swap(tLoadBuffer); // the scan is over: the models keep what they need
 }
 
 MeshLoadReport readMeshFrom(Mesh& mesh, const std::string& fileName, const plat::FilePath& modelFile)
 {
     MeshLoadReport report;
     mesh.name = fileName;
-    std::vector<std::uint8_t> bytes; // released before the texture is read
-    report.modelRead = plat::readWholeFile(modelFile, bytes);
+    report.modelRead = plat::readWholeFile(modelFile, tLoadBuffer);
     if (report.modelRead == plat::ReadStatus::Ok)
-        report.geometry = readM3GeometryFromMemory(mesh, bytes.data(), bytes.size());
+        report.geometry = readM3GeometryFromMemory(mesh, tLoadBuffer.data(), tLoadBuffer.size());
     return report;
 }
 
@@ -38,7 +46,8 @@ MeshLoadReport loadMeshFrom(Mesh& mesh, const std::string& fileName, const plat:
                             const std::string& texturePath, const plat::FilePath& textureFile)
 {
     MeshLoadReport report = readMeshFrom(mesh, fileName, modelFile);
-    report.textureMessage = attachDdsTexture(texturePath, textureFile, mesh);
+    // The texture is read over the model file's bytes, so one file buffer is held at a time.
+    report.textureMessage = attachDdsTexture(texturePath, textureFile, mesh, tLoadBuffer);
     return report;
 }
 

@@ -6,11 +6,15 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <cstring>
 
 namespace {
+
+// A little-endian 32-bit word; compilers turn it into one load (and vectorise it in loops).
+std::uint32_t loadU32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
 
 struct ByteView {
     const std::uint8_t* data;
@@ -20,22 +24,7 @@ struct ByteView {
     {
         return offset <= size && length <= size - offset;
     }
-    std::uint32_t u32(std::uint64_t offset) const
-    {
-        const std::uint8_t* p = data + offset;
-        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-    }
-    std::uint16_t u16(std::uint64_t offset) const
-    {
-        return static_cast<std::uint16_t>(data[offset] | data[offset + 1] << 8);
-    }
-    float f32(std::uint64_t offset) const
-    {
-        std::uint32_t bits = u32(offset);
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
+    std::uint32_t u32(std::uint64_t offset) const { return loadU32(data + offset); }
 };
 
 constexpr std::uint64_t kHeaderSize = 12;
@@ -48,25 +37,25 @@ constexpr std::uint64_t kStrideMarkerOffset = 35;
 bool isVertexBufferTag(const std::uint8_t* tag) { return tag[2] == '8' && tag[3] == 'U'; }
 bool isIndexListTag(const std::uint8_t* tag) { return tag[1] == '6' && tag[2] == '1' && tag[3] == 'U'; }
 
-// Whether any index names a vertex at or past vertexCount; written so the compiler vectorises it.
-bool anyIndexAtLeast(const std::vector<std::uint16_t>& indices, std::uint32_t vertexCount)
+// Copies count stored indices to out and tells whether any names a vertex at or past vertexCount;
+// one pass, written so that the compiler vectorises it.
+bool copyIndicesFindingMissing(const std::uint8_t* stored, std::uint64_t count, std::uint16_t* out, std::uint32_t vertexCount)
 {
-    if (vertexCount > 0xFFFF)
-        return false;
-    const std::uint16_t limit = static_cast<std::uint16_t>(vertexCount);
-    const std::uint16_t* index = indices.data();
-    std::uint16_t any = 0;
-    for (std::size_t i = 0; i < indices.size(); ++i)
-        any |= static_cast<std::uint16_t>(index[i] >= limit);
-    return any != 0;
+    const bool everyIndexFits = vertexCount > 0xFFFF; // a 16-bit index is at most 65535
+    const std::uint16_t limit = static_cast<std::uint16_t>(everyIndexFits ? 0xFFFF : vertexCount);
+    std::uint16_t missing = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint16_t index = static_cast<std::uint16_t>(stored[2 * i] | stored[2 * i + 1] << 8);
+        out[i] = index;
+        missing |= static_cast<std::uint16_t>(index >= limit);
+    }
+    return missing != 0 && !everyIndexFits;
 }
 
 // Keeps the triangles whose three indices name existing vertices; a trailing incomplete group
-// stays only when its indices do too. A list that is wholly in range is kept as it is.
-std::uint32_t dropTrianglesWithMissingVertices(std::vector<std::uint16_t>& indices, std::uint32_t vertexCount)
+// stays only when its indices do too.
+std::uint32_t dropTrianglesWithMissingVertices(IndexArray& indices, std::uint32_t vertexCount)
 {
-    if (!anyIndexAtLeast(indices, vertexCount))
-        return 0;
     std::size_t kept = 0;
     for (std::size_t start = 0; start < indices.size(); start += 3) {
         std::size_t end = std::min(start + 3, indices.size());
@@ -83,18 +72,27 @@ std::uint32_t dropTrianglesWithMissingVertices(std::vector<std::uint16_t>& indic
     return dropped;
 }
 
-// A stored normal byte is a signed value divided by 254 (so 0x7F gives 0.5); one entry per byte.
-const std::array<float, 256> kNormalByteValues = [] {
-    std::array<float, 256> values{};
-    for (int byte = 0; byte < 256; ++byte)
-        values[byte] = static_cast<float>(static_cast<std::int8_t>(byte) / 254.0);
-    return values;
-}();
-
-// u16 / 2048.0; multiplying by the power of two 2^-11 gives the same value exactly.
-float textureCoordinate(std::uint16_t stored)
+// Decodes count source vertices stride bytes apart into records: u and v are unsigned 16-bit
+// values divided by 2048 (exact as a float product with 2^-11), the normal's signed bytes divided
+// by 254 (a float division gives, for each of the 256 bytes, the float of the double quotient),
+// the position's floats copied. Every field is read as a 32-bit little-endian word and the stride
+// is a run-time value, so the compiler vectorises the loop with element-wise loads.
+void decodeVertices(const std::uint8_t* source, std::uint64_t stride, std::uint64_t count, VertexRecord* out)
 {
-    return static_cast<float>(stored * 0.00048828125);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint8_t* s = source + i * stride;
+        const std::uint32_t x = loadU32(s), y = loadU32(s + 4), z = loadU32(s + 8);
+        const std::uint32_t normal = loadU32(s + 20), texture = loadU32(s + 24);
+        VertexRecord& o = out[i];
+        o.u = static_cast<float>(static_cast<std::int32_t>(texture & 0xFFFF)) * 0.00048828125f;
+        o.v = static_cast<float>(static_cast<std::int32_t>(texture >> 16)) * 0.00048828125f;
+        o.nx = static_cast<float>(static_cast<std::int32_t>(normal << 24) >> 24) / 254.0f;
+        o.ny = static_cast<float>(static_cast<std::int32_t>(normal << 16) >> 24) / 254.0f;
+        o.nz = static_cast<float>(static_cast<std::int32_t>(normal << 8) >> 24) / 254.0f;
+        o.x = std::bit_cast<float>(x);
+        o.y = std::bit_cast<float>(y);
+        o.z = std::bit_cast<float>(z);
+    }
 }
 
 } // namespace
@@ -173,29 +171,12 @@ M3ReadReport readM3GeometryFromMemory(Mesh& mesh, const std::uint8_t* data, std:
         mesh.shortVertices = vertexStride == kShortStride;
         mesh.vertexCount = static_cast<std::uint32_t>(vertexCount);
         mesh.vertices.resize(vertexCount);
-        VertexRecord* records = mesh.vertices.data();
-        for (std::uint64_t i = 0; i < vertexCount; ++i) {
-            const std::uint64_t at = vertexData + i * vertexStride;
-            VertexRecord& out = records[i];
-            out.u = textureCoordinate(file.u16(at + 24));
-            out.v = textureCoordinate(file.u16(at + 26));
-            out.nx = kNormalByteValues[data[at + 20]];
-            out.ny = kNormalByteValues[data[at + 21]];
-            out.nz = kNormalByteValues[data[at + 22]];
-            out.x = file.f32(at + 0);
-            out.y = file.f32(at + 4);
-            out.z = file.f32(at + 8);
-        }
+        decodeVertices(data + vertexData, vertexStride, vertexCount, mesh.vertices.data());
     }
     if (haveIndices) {
         mesh.indices.resize(indexElements);
-        // An empty list's storage may be null, which memcpy must not be given; the loop copes.
-        if (std::endian::native == std::endian::little && indexElements > 0)
-            std::memcpy(mesh.indices.data(), data + indexData, indexElements * 2);
-        else
-            for (std::uint64_t i = 0; i < indexElements; ++i)
-                mesh.indices[i] = file.u16(indexData + i * 2);
-        report.indicesDropped = dropTrianglesWithMissingVertices(mesh.indices, mesh.vertexCount);
+        if (copyIndicesFindingMissing(data + indexData, indexElements, mesh.indices.data(), mesh.vertexCount))
+            report.indicesDropped = dropTrianglesWithMissingVertices(mesh.indices, mesh.vertexCount);
         mesh.indexCount = static_cast<std::uint32_t>(mesh.indices.size());
     }
     return report;

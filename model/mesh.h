@@ -1,6 +1,8 @@
 // The loaded model: one triangle list with one diffuse texture, and the list of all models.
 #pragma once
 
+#include "platform/memory.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +17,11 @@ struct VertexRecord {
 };
 static_assert(sizeof(VertexRecord) == 32, "VertexRecord must pack to 32 bytes");
 
+// The arrays a mesh keeps, in memory the kernel may back with huge pages. A resize leaves the new
+// elements unset: the reader writes every one of them.
+using VertexArray = std::vector<VertexRecord, plat::ArrayAllocator<VertexRecord>>;
+using IndexArray = std::vector<std::uint16_t, plat::ArrayAllocator<std::uint16_t>>;
+
 // What the model reader found wrong with a file; all false/zero for a sound file.
 struct M3ReadReport {
     bool opened = false;           // the file was a regular file and could be read
@@ -28,8 +35,8 @@ struct M3ReadReport {
 
 struct Mesh {
     std::uint32_t texture = 0;          // GL texture name; 0 while the mesh has none
-    std::vector<VertexRecord> vertices; // vertexCount records
-    std::vector<std::uint16_t> indices; // indexCount indices, three per triangle
+    VertexArray vertices;               // vertexCount records
+    IndexArray indices;                 // indexCount indices, three per triangle
     std::uint32_t vertexCount = 0;
     std::uint32_t indexCount = 0;       // every index is below vertexCount
     bool shortVertices = false;         // the source vertices were 36 bytes long (else 40)

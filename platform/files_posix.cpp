@@ -109,7 +109,8 @@ static bool mayBeOtherCase(const FilePath& path, int error)
 
 ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
 {
-    out.clear();
+    // out is emptied on every failure; on success only bytes past what it held are zeroed
+    // before the read, so a buffer reused from file to file is read over as it stands.
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused just below.
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     int fd = ::open(path.native.c_str(), flags);
@@ -118,16 +119,20 @@ ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
         if (found != path.native)
             fd = ::open(found.c_str(), flags);
     }
-    if (fd < 0)
+    if (fd < 0) {
+        out.clear();
         return ReadStatus::CannotOpen;
+    }
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
+        out.clear();
         return ReadStatus::NotRegularFile;
     }
     std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
     if (size > static_cast<std::uint64_t>(PTRDIFF_MAX)) {
         ::close(fd);
+        out.clear();
         return ReadStatus::TooLarge;
     }
     out.resize(static_cast<std::size_t>(size));

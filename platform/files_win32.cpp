@@ -60,18 +60,23 @@ bool isFolder(const std::string& path)
 
 ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
 {
-    out.clear();
+    // out is emptied on every failure; on success only bytes past what it held are zeroed
+    // before the read, so a buffer reused from file to file is read over as it stands.
     std::FILE* file = std::fopen(path.native.c_str(), "rb");
-    if (!file) // the C runtime cannot open a folder at all
+    if (!file) { // the C runtime cannot open a folder at all
+        out.clear();
         return isFolder(path.native) ? ReadStatus::NotRegularFile : ReadStatus::CannotOpen;
+    }
     struct _stat64 info;
     if (::_fstat64(::_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
         std::fclose(file);
+        out.clear();
         return ReadStatus::NotRegularFile;
     }
     std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
     if (size > static_cast<std::uint64_t>(PTRDIFF_MAX)) {
         std::fclose(file);
+        out.clear();
         return ReadStatus::TooLarge;
     }
     out.resize(static_cast<std::size_t>(size));

@@ -306,6 +306,20 @@ TEST_F(DdsLoader, DataSizeIsTheLinearSizeTimesTheFactorOnlyWithMipLevels)
     }
 }
 
+TEST_F(DdsLoader, AFileReadIntoAReusedBufferGivesExactlyItsData)
+{
+    TempFolder folder;
+    std::vector<std::uint8_t> buffer(5000, 0xEE); // what an earlier, larger file left
+    for (const DdsFile& file : {withData("DXT5", 2, 100, 1000), withData("DXT1", 1, 8, 0), withData("DXT1", 1, 64, 30)}) {
+        writeBytes("Content/Textures/rock_diffuse.dds", file.build());
+        DdsRead read = readDdsTextureFile(kTexturePath, plat::programPath(kTexturePath), buffer);
+        ASSERT_TRUE(read.image);
+        const std::size_t expected = std::min<std::size_t>(file.data.size(), read.image->format == kFormatDxt5 ? 400 : 64);
+        EXPECT_EQ(read.image->pixels, std::vector<std::uint8_t>(file.data.begin(), file.data.begin() + expected));
+        buffer.swap(read.image->pixels); // as the loader hands the storage back
+    }
+}
+
 TEST_F(DdsLoader, AHugeLinearSizeTakesOnlyWhatTheFileHolds)
 {
     // 0xFFFFFFFF x 4 would be about 16 GiB; the file holds 64 bytes of data.

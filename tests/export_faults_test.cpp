@@ -144,6 +144,10 @@ TEST_F(FullDisk, AFailedWriteKeepsThePreviousExportAndLeavesNoTemporaryFile)
     EXPECT_EQ(writeObjFile(large, path), plat::WriteStatus::WriteFailed);
     EXPECT_EQ(readText("Content/Export/model.obj"), formatObj(small));
     EXPECT_EQ(strayEntries(exports, {"model.obj"}), std::vector<std::string>{});
+    // A mesh large enough to be written on a second thread while it is formatted fails alike.
+    EXPECT_EQ(writeObjFile(meshOf(20000, "model.m3"), path), plat::WriteStatus::WriteFailed);
+    EXPECT_EQ(readText("Content/Export/model.obj"), formatObj(small));
+    EXPECT_EQ(strayEntries(exports, {"model.obj"}), std::vector<std::string>{});
 
     // Without an earlier export no file at all is left, and the space is free again afterwards.
     ASSERT_EQ(writeObjFile(large, plat::programPath("Content\\Export\\other.obj")), plat::WriteStatus::WriteFailed);

@@ -169,13 +169,19 @@ TEST(Files, ReadRefusesAnythingButRegularFiles)
     writeBytes("data.bin", {1, 2, 3});
     std::filesystem::create_directory("folder");
     ASSERT_EQ(::mkfifo("pipe", 0644), 0);
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes = {9, 9, 9, 9, 9}; // a reused buffer holding a longer file
     EXPECT_EQ(plat::readWholeFile(plat::nativePath("data.bin"), bytes), plat::ReadStatus::Ok);
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_EQ(plat::readWholeFile(plat::nativePath("missing"), bytes), plat::ReadStatus::CannotOpen);
-    EXPECT_EQ(plat::readWholeFile(plat::nativePath("folder"), bytes), plat::ReadStatus::NotRegularFile);
-    EXPECT_EQ(plat::readWholeFile(plat::nativePath("pipe"), bytes), plat::ReadStatus::NotRegularFile);
-    EXPECT_TRUE(bytes.empty());
+    const std::pair<const char*, plat::ReadStatus> refused[] = {
+        {"missing", plat::ReadStatus::CannotOpen},
+        {"folder", plat::ReadStatus::NotRegularFile},
+        {"pipe", plat::ReadStatus::NotRegularFile},
+    };
+    for (const auto& [path, status] : refused) {
+        bytes = {1, 2, 3};
+        EXPECT_EQ(plat::readWholeFile(plat::nativePath(path), bytes), status) << path;
+        EXPECT_TRUE(bytes.empty()) << path << ": a refused read leaves nothing of the earlier file";
+    }
 }
 
 TEST(Files, ReplacementLeavesTheOldFileOnFailureAndNoTemporaryBehind)

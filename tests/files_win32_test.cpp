@@ -81,13 +81,17 @@ TEST(FilesWin32, ReadRefusesFoldersAndDevices)
     TempFolder folder;
     writeBytes("data.bin", {1, 0, 13, 10, 26, 3}); // CR LF and Ctrl-Z come through a binary read unchanged
     std::filesystem::create_directory("folder");
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes(9, 9); // a reused buffer holding a longer file
     EXPECT_EQ(plat::readWholeFile(plat::programPath("data.bin"), bytes), plat::ReadStatus::Ok);
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 0, 13, 10, 26, 3}));
     EXPECT_EQ(plat::readWholeFile(plat::programPath("missing"), bytes), plat::ReadStatus::CannotOpen);
     EXPECT_TRUE(bytes.empty());
+    bytes = {1, 2, 3};
     EXPECT_EQ(plat::readWholeFile(plat::programPath("folder"), bytes), plat::ReadStatus::NotRegularFile);
+    EXPECT_TRUE(bytes.empty());
+    bytes = {1, 2, 3};
     EXPECT_EQ(plat::readWholeFile(plat::nativePath("NUL"), bytes), plat::ReadStatus::NotRegularFile);
+    EXPECT_TRUE(bytes.empty());
 }
 
 TEST(FilesWin32, ReplacementOverwritesAnExistingFileAndLeavesTheOldOneOnFailure)

@@ -49,7 +49,38 @@ TEST(M3Reader, DecodesVerticesAndCopiesIndices)
         EXPECT_EQ(mesh.vertices[2].z, 1e-3f);
         EXPECT_EQ(mesh.vertices[2].u, static_cast<float>(1 / 2048.0));
         EXPECT_EQ(mesh.indexCount, 6u);
-        EXPECT_EQ(mesh.indices, (std::vector<std::uint16_t>{0, 1, 2, 2, 1, 0}));
+        EXPECT_EQ(mesh.indices, (IndexArray{0, 1, 2, 2, 1, 0}));
+    }
+}
+
+TEST(M3Reader, EveryNormalByteAndTextureCoordinateDecodesExactly)
+{
+    // 259 vertices: every normal byte in each of the three places, texture words across the
+    // 16-bit range, and a count that leaves a remainder after any vector width.
+    std::vector<M3SourceVertex> vertices(259);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        M3SourceVertex& v = vertices[i];
+        v.x = static_cast<float>(i) * -0.375f;
+        v.nx = static_cast<std::int8_t>(i);
+        v.ny = static_cast<std::int8_t>(i + 85);
+        v.nz = static_cast<std::int8_t>(i + 170);
+        v.u = static_cast<std::uint16_t>(i * 253);
+        v.v = static_cast<std::uint16_t>(65535 - i * 251);
+    }
+    for (bool shortStride : {false, true}) {
+        SCOPED_TRACE(shortStride ? "36-byte vertices" : "40-byte vertices");
+        Mesh mesh = readBytes(M3File{{m3VertexBuffer(vertices, shortStride)}}.build());
+        ASSERT_EQ(mesh.vertices.size(), vertices.size());
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const M3SourceVertex& in = vertices[i];
+            const VertexRecord& out = mesh.vertices[i];
+            EXPECT_EQ(out.nx, static_cast<float>(in.nx / 254.0)) << i;
+            EXPECT_EQ(out.ny, static_cast<float>(in.ny / 254.0)) << i;
+            EXPECT_EQ(out.nz, static_cast<float>(in.nz / 254.0)) << i;
+            EXPECT_EQ(out.u, static_cast<float>(in.u / 2048.0)) << i;
+            EXPECT_EQ(out.v, static_cast<float>(in.v / 2048.0)) << i;
+            EXPECT_EQ(out.x, in.x) << i;
+        }
     }
 }
 
@@ -89,7 +120,7 @@ TEST(M3Reader, LastVertexBufferAndFirstIndexListWin)
     EXPECT_EQ(mesh.vertexCount, 5u);
     EXPECT_TRUE(mesh.shortVertices);
     EXPECT_EQ(mesh.vertices[0].x, 5.0f);
-    EXPECT_EQ(mesh.indices, (std::vector<std::uint16_t>{0, 1, 1}));
+    EXPECT_EQ(mesh.indices, (IndexArray{0, 1, 1}));
 }
 
 TEST(M3Reader, TagTestsLookOnlyAtTheirBytes)
@@ -135,7 +166,7 @@ TEST(M3Reader, TrianglesNamingMissingVerticesAreDropped)
     struct Case {
         const char* what;
         std::vector<std::uint16_t> stored;
-        std::vector<std::uint16_t> kept;
+        IndexArray kept;
     };
     const Case cases[] = {
         {"all in range, kept as stored", {0, 1, 2, 2, 1, 0, 1}, {0, 1, 2, 2, 1, 0, 1}},
@@ -153,6 +184,12 @@ TEST(M3Reader, TrianglesNamingMissingVerticesAreDropped)
     // Without a vertex buffer no index can name a vertex.
     Mesh onlyIndices = readBytes(M3File{{m3IndexList({0, 0, 0})}}.build());
     EXPECT_EQ(onlyIndices.indexCount, 0u);
+    // Index 65535 names the last of 65536 vertices and a missing one of 65535.
+    for (std::uint32_t count : {65535u, 65536u}) {
+        std::vector<M3SourceVertex> many(count);
+        Mesh mesh = readBytes(M3File{{m3VertexBuffer(many, true), m3IndexList({0, 1, 65535, 2, 1, 0})}}.build());
+        EXPECT_EQ(mesh.indices, count == 65536u ? (IndexArray{0, 1, 65535, 2, 1, 0}) : (IndexArray{2, 1, 0})) << count;
+    }
 }
 
 // Damage that leaves part of the model readable or none of it; each gives a defined mesh.

@@ -36,8 +36,8 @@ std::string printfReference(const Mesh& mesh)
 Mesh meshWith(std::vector<VertexRecord> vertices, std::vector<std::uint16_t> indices)
 {
     Mesh mesh;
-    mesh.vertices = std::move(vertices);
-    mesh.indices = std::move(indices);
+    mesh.vertices.assign(vertices.begin(), vertices.end());
+    mesh.indices.assign(indices.begin(), indices.end());
     mesh.vertexCount = static_cast<std::uint32_t>(mesh.vertices.size());
     mesh.indexCount = static_cast<std::uint32_t>(mesh.indices.size());
     return mesh;
@@ -105,6 +105,26 @@ TEST(ObjWriter, MatchesALineByLinePrintfWriter)
         index = static_cast<std::uint16_t>(random() % vertices.size());
     Mesh mesh = meshWith(vertices, indices);
     EXPECT_EQ(formatted(mesh), printfReference(mesh));
+}
+
+TEST(ObjWriter, ALargeMeshsFileHoldsExactlyItsText)
+{
+    // Large enough for its blocks to be written on a second thread while the next are formatted.
+    std::mt19937 random(7);
+    std::vector<VertexRecord> vertices(30000);
+    for (VertexRecord& v : vertices)
+        v = {float(random() % 2048) / 2048, float(random() % 2048) / 2048, 0.5f, -0.25f, 1, float(random() % 1000),
+             -float(random() % 1000) / 3, 1e-3f * float(random() % 1000)};
+    std::vector<std::uint16_t> indices(300001);
+    for (std::uint16_t& index : indices)
+        index = static_cast<std::uint16_t>(random() % vertices.size());
+    const Mesh mesh = meshWith(vertices, indices);
+    const ObjExtras extras{"mtllib m.mtl\r\nusemtl m\r\n"};
+    TempFolder folder;
+    ASSERT_EQ(writeObjFile(mesh, plat::nativePath("large.obj"), extras), plat::WriteStatus::Ok);
+    const std::string text = readText("large.obj");
+    EXPECT_EQ(text.size(), formatted(mesh, extras).size());
+    EXPECT_TRUE(text == formatted(mesh, extras)) << "the file's blocks differ from the text or its order";
 }
 
 TEST(ObjWriter, ExtrasStandBeforeTheFaces)

@@ -37,9 +37,9 @@ std::uint32_t readU32(const std::uint8_t* p)
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-} // namespace
-
-DdsRead readDdsTexture(const std::string& path, const std::uint8_t* data, std::size_t size)
+// Reads the header; the image (without pixels) and where its data lies in the file: at
+// kMagicAndHeaderSize, taken bytes long.
+DdsRead readDdsHeader(const std::string& path, const std::uint8_t* data, std::size_t size, std::uint64_t& taken)
 {
     DdsRead read;
     // A file that ends inside the magic or the header is not a DDS file.
@@ -73,8 +73,7 @@ DdsRead readDdsTexture(const std::string& path, const std::uint8_t* data, std::s
     // The header's claim, then only as much of it as the file holds.
     const std::uint64_t claimed = mipMapCount > 1 ? linearSize * factor : linearSize;
     const std::uint64_t available = size - kMagicAndHeaderSize;
-    const std::uint64_t taken = claimed < available ? claimed : available;
-    image.pixels.assign(data + kMagicAndHeaderSize, data + kMagicAndHeaderSize + taken);
+    taken = claimed < available ? claimed : available;
 
     image.width = static_cast<std::int32_t>(width);
     image.height = static_cast<std::int32_t>(height);
@@ -84,15 +83,39 @@ DdsRead readDdsTexture(const std::string& path, const std::uint8_t* data, std::s
     return read;
 }
 
-DdsRead readDdsTextureFile(const std::string& path, const plat::FilePath& file)
+} // namespace
+
+DdsRead readDdsTexture(const std::string& path, const std::uint8_t* data, std::size_t size)
 {
-    std::vector<std::uint8_t> bytes;
-    if (plat::readWholeFile(file, bytes) != plat::ReadStatus::Ok) {
+    std::uint64_t taken = 0;
+    DdsRead read = readDdsHeader(path, data, size, taken);
+    if (read.image)
+        read.image->pixels.assign(data + kMagicAndHeaderSize, data + kMagicAndHeaderSize + taken);
+    return read;
+}
+
+DdsRead readDdsTextureFile(const std::string& path, const plat::FilePath& file, std::vector<std::uint8_t>& buffer)
+{
+    if (plat::readWholeFile(file, buffer) != plat::ReadStatus::Ok) {
         DdsRead read;
         read.message = messageText("loadDDSTextureFile couldn't find, or failed to load \"%s\"", path.c_str());
         return read;
     }
-    return readDdsTexture(path, bytes.data(), bytes.size());
+    std::uint64_t taken = 0;
+    DdsRead read = readDdsHeader(path, buffer.data(), buffer.size(), taken);
+    if (read.image) {
+        // The data moves to the front of the buffer, which the image then holds: no copy is made.
+        std::memmove(buffer.data(), buffer.data() + kMagicAndHeaderSize, static_cast<std::size_t>(taken));
+        buffer.resize(static_cast<std::size_t>(taken));
+        read.image->pixels.swap(buffer);
+    }
+    return read;
+}
+
+DdsRead readDdsTextureFile(const std::string& path, const plat::FilePath& file)
+{
+    std::vector<std::uint8_t> buffer;
+    return readDdsTextureFile(path, file, buffer);
 }
 
 std::vector<DdsLevel> planDdsUpload(const DdsImage& image)

@@ -37,6 +37,9 @@ DdsRead readDdsTexture(const std::string& path, const std::uint8_t* data, std::s
 // Reads the DDS file at file; path names it in the message, the cannot-load one when the file
 // cannot be read. Shows nothing.
 DdsRead readDdsTextureFile(const std::string& path, const plat::FilePath& file);
+// The same, reading into buffer, whose storage the image's pixels then take over (buffer is left
+// with the image's former storage): a loader hands the pixels back to read the next file into.
+DdsRead readDdsTextureFile(const std::string& path, const plat::FilePath& file, std::vector<std::uint8_t>& buffer);
 
 // Shows a reader's message as the viewer does: a modal box with no owner, caption "ERROR", the
 // warning icon and one OK button (texture/dds_message.cpp).
@@ -60,7 +63,9 @@ std::vector<DdsLevel> planDdsUpload(const DdsImage& image);
 void uploadDdsImage(const DdsImage& image, Mesh& mesh);
 // Reads the file at file and, when it gives an image, makes that the mesh's texture; returns the
 // reader's message ("" when it had none) and shows nothing. On a refusal the mesh keeps texture 0.
-std::string attachDdsTexture(const std::string& path, const plat::FilePath& file, Mesh& mesh);
+// The file is read into buffer, which keeps its storage for the next load.
+std::string attachDdsTexture(const std::string& path, const plat::FilePath& file, Mesh& mesh,
+                             std::vector<std::uint8_t>& buffer);
 // The viewer's: loads the file at a program path, showing the box for its message, and gives the
 // mesh a new texture holding the planned levels, left bound. On failure the mesh keeps texture 0.
 void uploadDdsTexture(const std::string& path, Mesh& mesh);

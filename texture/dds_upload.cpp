@@ -33,10 +33,13 @@ void uploadDdsImage(const DdsImage& image, Mesh& mesh)
     }
 }
 
-std::string attachDdsTexture(const std::string& path, const plat::FilePath& file, Mesh& mesh)
+std::string attachDdsTexture(const std::string& path, const plat::FilePath& file, Mesh& mesh,
+                             std::vector<std::uint8_t>& buffer)
 {
-    DdsRead read = readDdsTextureFile(path, file);
-    if (read.image)
+    DdsRead read = readDdsTextureFile(path, file, buffer);
+    if (read.image) {
         uploadDdsImage(*read.image, mesh);
+        buffer.swap(read.image->pixels); // the driver has its copy: the storage serves the next load
+    }
     return std::move(read.message);
 }

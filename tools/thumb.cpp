@@ -93,6 +93,7 @@ struct Options {
 
 bool gShowProgress = false; // a done/total count stands on the last line of the terminal
 std::string* gCapture = nullptr; // in a worker process: where the messages of the model go
+std::vector<std::uint8_t> gTextureBuffer; // each texture file is read over the one before
 
 // Every message starts on a clean line, so it does not run into the progress count.
 #if defined(__GNUC__)
@@ -503,7 +504,7 @@ Outcome drawModel(Model& model, const Options& options, plat::HWND window)
         PictureScope picture;
         // The Textures folder and the texture's name are the viewer's names, found as it finds them.
         const std::string textureMessage =
-            attachDdsTexture(model.texture, plat::nativePathWithProgramNames(model.texture, 2), model.mesh);
+            attachDdsTexture(model.texture, plat::nativePathWithProgramNames(model.texture, 2), model.mesh, gTextureBuffer);
         picture.texture = model.mesh.texture;
         if (!textureMessage.empty())
             report("%s: %s", input, textureMessage.c_str());
