@@ -6,12 +6,14 @@
 // components, every index below the vertex count, and the blocks holding what the mesh and the
 // texture gave.
 //
-// Input: one byte n, then n bytes of the model's file name; two bytes (little-endian) m, then m
-// bytes of M3 file; the rest is the DDS file (none when empty). Short inputs are cut where they end.
+// Input: one byte n, then n bytes of the model's path as a command line gives it; two bytes
+// (little-endian) m, then m bytes of M3 file; the rest is the DDS file (none when empty). Short
+// inputs are cut where they end; the path ends at its first NUL. The texture's path, found beside the model's, is checked too.
 #include "export/gltf_writer.h"
 #include "export/png_writer.h"
 #include "export/texture_png.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/scratch_file.h"
 #include "model/mesh.h"
 
 #include <nlohmann/json.hpp>
@@ -203,6 +205,41 @@ Elements attribute(const Glb& glb, const json& attributes, const char* name, std
     return elements;
 }
 
+// The texture's path beside a model path (either separator, '\\' written): the Textures folder
+// and the texture's name after the model's folders as short as they go: no empty or "."
+// folder, ".." only at the start and never after the root, each kept folder one of the model's
+// in the same order.
+void checkTexturePath(const std::string& modelPath, const std::string& texturePath)
+{
+    const std::size_t cut = modelPath.find_last_of("\\/");
+    const std::string fileName = cut == std::string::npos ? modelPath : modelPath.substr(cut + 1);
+    const std::string tail = "Textures\\" + textureFileName(fileName);
+    FUZZ_CHECK(texturePath.size() >= tail.size() && texturePath.compare(texturePath.size() - tail.size(), tail.size(), tail) == 0);
+    std::string folders = texturePath.substr(0, texturePath.size() - tail.size());
+    const bool rooted = cut != std::string::npos && (modelPath[0] == '\\' || modelPath[0] == '/');
+    FUZZ_CHECK(rooted == (!folders.empty() && folders[0] == '\\'));
+    if (rooted)
+        folders.erase(0, 1);
+    FUZZ_CHECK(folders.find('/') == std::string::npos);
+    std::size_t searchFrom = 0; // where the next kept folder may stand in the model's path
+    bool pastParents = false;
+    for (std::size_t start = 0; start < folders.size();) {
+        const std::size_t end = folders.find('\\', start);
+        FUZZ_CHECK(end != std::string::npos); // every folder ends in a separator
+        const std::string folder = folders.substr(start, end - start);
+        FUZZ_CHECK(!folder.empty() && folder != ".");
+        if (folder == "..") {
+            FUZZ_CHECK(!pastParents && !rooted);
+        } else {
+            pastParents = true;
+            const std::size_t at = modelPath.find(folder, searchFrom);
+            FUZZ_CHECK(cut != std::string::npos && at != std::string::npos && at + folder.size() <= cut);
+            searchFrom = at + folder.size();
+        }
+        start = end + 1;
+    }
+}
+
 bool hasArea(const std::uint16_t* t)
 {
     return t[0] != t[1] && t[1] != t[2] && t[0] != t[2];
@@ -347,9 +384,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto model = take(m3Size);
     const auto texture = take(static_cast<std::size_t>(end - data));
 
+    // A path as a command line or a folder listing gives it: it ends at a NUL.
+    const std::string modelPath(reinterpret_cast<const char*>(name.first), strnlen(reinterpret_cast<const char*>(name.first), name.second));
+    const std::size_t cut = modelPath.find_last_of("\\/");
     Mesh mesh;
-    mesh.name.assign(reinterpret_cast<const char*>(name.first), name.second);
+    mesh.name = cut == std::string::npos ? modelPath : modelPath.substr(cut + 1);
     readM3GeometryFromMemory(mesh, model.first, model.second);
+    const std::string texturePath = texturePathBeside(modelPath, "\\/");
+    checkTexturePath(modelPath, texturePath);
 
     // The converter's texture path; a texture that does not decode gives an empty PNG.
     std::vector<std::uint8_t> png;
@@ -357,7 +399,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RgbaImage image;
         std::vector<std::string> problems;
         std::string error;
-        if (decodeDdsTopLevel("Content\\Textures\\fuzz_diffuse.dds", texture.first, texture.second, image, problems))
+        if (decodeDdsTopLevel(texturePath, texture.first, texture.second, image, problems))
             FUZZ_CHECK(encodePng(image, PngKind::Texture, png, error));
     }
     std::vector<std::uint8_t> file;
@@ -371,5 +413,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     checkGlb(file, contents, mesh, texture.second ? &png : nullptr);
+
+    // The converter's file holds the same bytes.
+    const plat::FilePath path = fuzzScratchFile("model.glb");
+    const GlbWriteResult result = writeGlbFile(mesh, texture.second ? &png : nullptr, path);
+    FUZZ_CHECK(!result.contents.problem && result.written == plat::WriteStatus::Ok);
+    std::vector<std::uint8_t> written;
+    FUZZ_CHECK(plat::readWholeFile(path, written) == plat::ReadStatus::Ok && written == file);
     return 0;
 }

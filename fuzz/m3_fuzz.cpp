@@ -22,17 +22,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(static_cast<std::uint64_t>(mesh.indexCount) * 2 <= size);
     for (std::uint16_t index : mesh.indices)
         FUZZ_CHECK(index < mesh.vertexCount);
+    // A damaged file always has a phrase for the converter's warning; a sound one has none.
+    const bool damaged = !report.headerComplete || report.indexTruncated || report.vertexArrayOutside ||
+                         report.indexArrayOutside || report.indicesDropped;
+    FUZZ_CHECK((report.problem() != nullptr) == damaged);
 
     // The export of that mesh: one v, vt and vn line per vertex, one f line per whole triple,
-    // and no face number above the vertex count.
-    const std::string text = formatObj(mesh, ObjExtras{});
-    std::size_t vLines = 0, fLines = 0;
+    // and no face number above the vertex count. Inputs of odd size get the converter's
+    // material lines, which come once, before the faces.
+    const ObjExtras extras{size % 2 ? "mtllib fuzz.mtl\r\nusemtl fuzz\r\n" : ""};
+    const std::string text = formatObj(mesh, extras);
+    std::size_t vLines = 0, fLines = 0, materialLines = 0;
     std::size_t lineStart = 0;
     while (lineStart < text.size()) {
         std::size_t end = text.find("\r\n", lineStart);
         FUZZ_CHECK(end != std::string::npos); // every line ends in CR LF
         if (text.compare(lineStart, 2, "v ") == 0)
             ++vLines;
+        if (text.compare(lineStart, 7, "usemtl ") == 0) {
+            FUZZ_CHECK(fLines == 0);
+            ++materialLines;
+        }
         if (text.compare(lineStart, 2, "f ") == 0) {
             ++fLines;
             const char* p = text.c_str() + lineStart + 2;
@@ -47,5 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(vLines == mesh.vertexCount);
     FUZZ_CHECK(fLines == mesh.indexCount / 3);
+    FUZZ_CHECK(materialLines == (extras.beforeFaces.empty() ? 0u : 1u));
     return 0;
 }

@@ -185,6 +185,9 @@ std::vector<std::pair<std::string, Bytes>> gltfSeeds()
     add("bad_texture.bin", "quad.m3", quad, Bytes(dxt1.begin(), dxt1.begin() + 100));
     add("name_to_escape.bin", std::string("a\"b\\c\xE9\x01\x7F.m3"), quad, dxt1);
     add("no_name.bin", "", quad, {});
+    add("path_with_folders.bin", "Content\\.\\models\\..\\art/units\\\\tank.m3", quad, dxt1);
+    add("path_from_root_with_parents.bin", "/../x/../../a.m3", quad, {});
+    add("path_of_parents.bin", "..\\..\\b.m3", quad, {});
     // Facing: one triangle wound with its normals (+z), one against them (-z); one without area.
     std::vector<M3SourceVertex> facing = {{0, 0, 0, 0, 0, 127, 0, 0},    {1, 0, 0, 0, 0, 127, 2048, 0},
                                           {0, 1, 0, 0, 0, 127, 0, 2048}, {0, 0, 1, 0, 0, -127, 0, 0},

@@ -6,6 +6,7 @@
 #include "export/png_writer.h"
 #include "export/texture_png.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/scratch_file.h"
 
 #include <png.h>
 
@@ -68,9 +69,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     FUZZ_CHECK(png.size() > sizeof kSignature && std::memcmp(png.data(), kSignature, sizeof kSignature) == 0);
 
+    // The converter's file holds the same bytes.
+    const plat::FilePath file = fuzzScratchFile("texture.png");
+    std::string problem;
+    FUZZ_CHECK(writePngFile(image, PngKind::Texture, file, problem) && problem.empty());
+    std::vector<std::uint8_t> written;
+    FUZZ_CHECK(plat::readWholeFile(file, written) == plat::ReadStatus::Ok && written == png);
+
     RgbaImage back;
     FUZZ_CHECK(readPngBack(png, back));
     FUZZ_CHECK(back.width == image.width && back.height == image.height);
     FUZZ_CHECK(back.pixels == image.pixels);
+
+    // The thumbnailer's kinds on the same picture: with its alpha, and opaque (alpha read back as 255).
+    FUZZ_CHECK(encodePng(image, PngKind::PictureWithAlpha, png, error));
+    FUZZ_CHECK(readPngBack(png, back) && back.pixels == image.pixels);
+    FUZZ_CHECK(encodePng(image, PngKind::Picture, png, error));
+    FUZZ_CHECK(readPngBack(png, back) && back.pixels.size() == image.pixels.size());
+    for (std::size_t i = 0; i < image.pixels.size(); ++i)
+        FUZZ_CHECK(back.pixels[i] == (i % 4 == 3 ? 255 : image.pixels[i]));
     return 0;
 }
