@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -205,26 +206,29 @@ Elements attribute(const Glb& glb, const json& attributes, const char* name, std
     return elements;
 }
 
-// The texture's path beside a model path (either separator, '\\' written): the Textures folder
-// and the texture's name after the model's folders as short as they go: no empty or "."
-// folder, ".." only at the start and never after the root, each kept folder one of the model's
-// in the same order.
-void checkTexturePath(const std::string& modelPath, const std::string& texturePath)
+// The texture's path beside a model path: the Textures folder and the texture's name after the
+// model's folders as short as they go: no empty or "." folder, ".." only at the start and never
+// after the root, each kept folder one of the model's in the same order, and only the first of
+// the separators written.
+void checkTexturePath(const std::string& modelPath, const char* separators)
 {
-    const std::size_t cut = modelPath.find_last_of("\\/");
+    const std::string texturePath = texturePathBeside(modelPath, separators);
+    const char written = separators[0];
+    const std::size_t cut = modelPath.find_last_of(separators);
     const std::string fileName = cut == std::string::npos ? modelPath : modelPath.substr(cut + 1);
-    const std::string tail = "Textures\\" + textureFileName(fileName);
+    const std::string tail = "Textures" + std::string(1, written) + textureFileName(fileName);
     FUZZ_CHECK(texturePath.size() >= tail.size() && texturePath.compare(texturePath.size() - tail.size(), tail.size(), tail) == 0);
     std::string folders = texturePath.substr(0, texturePath.size() - tail.size());
-    const bool rooted = cut != std::string::npos && (modelPath[0] == '\\' || modelPath[0] == '/');
-    FUZZ_CHECK(rooted == (!folders.empty() && folders[0] == '\\'));
+    const bool rooted = cut != std::string::npos && std::string(separators).find(modelPath[0]) != std::string::npos;
+    FUZZ_CHECK(rooted == (!folders.empty() && folders[0] == written));
     if (rooted)
         folders.erase(0, 1);
-    FUZZ_CHECK(folders.find('/') == std::string::npos);
+    FUZZ_CHECK(std::all_of(separators + 1, separators + std::strlen(separators),
+                           [&folders](char other) { return folders.find(other) == std::string::npos; }));
     std::size_t searchFrom = 0; // where the next kept folder may stand in the model's path
     bool pastParents = false;
     for (std::size_t start = 0; start < folders.size();) {
-        const std::size_t end = folders.find('\\', start);
+        const std::size_t end = folders.find(written, start);
         FUZZ_CHECK(end != std::string::npos); // every folder ends in a separator
         const std::string folder = folders.substr(start, end - start);
         FUZZ_CHECK(!folder.empty() && folder != ".");
@@ -386,12 +390,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A path as a command line or a folder listing gives it: it ends at a NUL.
     const std::string modelPath(reinterpret_cast<const char*>(name.first), strnlen(reinterpret_cast<const char*>(name.first), name.second));
-    const std::size_t cut = modelPath.find_last_of("\\/");
+    // The converter's model and texture, found as it finds them; and the texture path as the
+    // viewer's own paths find it.
     Mesh mesh;
-    mesh.name = cut == std::string::npos ? modelPath : modelPath.substr(cut + 1);
+    mesh.name = plat::fileNameOf(modelPath);
     readM3GeometryFromMemory(mesh, model.first, model.second);
-    const std::string texturePath = texturePathBeside(modelPath, "\\/");
-    checkTexturePath(modelPath, texturePath);
+    checkTexturePath(modelPath, plat::kNativeFolderSeparators);
+    checkTexturePath(modelPath, "\\");
+    const std::string texturePath = texturePathBeside(modelPath, plat::kNativeFolderSeparators);
 
     // The converter's texture path; a texture that does not decode gives an empty PNG.
     std::vector<std::uint8_t> png;
@@ -404,21 +410,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<std::uint8_t> file;
     const GlbContents contents = buildGlb(mesh, texture.second ? &png : nullptr, file);
+    // The converter's file holds the same bytes; a refused model leaves no file.
+    const plat::FilePath path = fuzzScratchFile("model.glb");
+    std::filesystem::remove(path.native);
+    const GlbWriteResult result = writeGlbFile(mesh, texture.second ? &png : nullptr, path);
+    std::vector<std::uint8_t> written;
+    const plat::ReadStatus read = plat::readWholeFile(path, written);
+    FUZZ_CHECK(result.contents.problem == contents.problem && result.written == plat::WriteStatus::Ok);
     if (contents.problem) {
         // The only refusal a small input can earn: a position that is not a finite number.
-        FUZZ_CHECK(file.empty());
+        FUZZ_CHECK(file.empty() && read != plat::ReadStatus::Ok);
         FUZZ_CHECK(std::any_of(mesh.vertices.begin(), mesh.vertices.end(), [](const VertexRecord& v) {
             return !std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z);
         }));
         return 0;
     }
+    FUZZ_CHECK(read == plat::ReadStatus::Ok && written == file);
     checkGlb(file, contents, mesh, texture.second ? &png : nullptr);
-
-    // The converter's file holds the same bytes.
-    const plat::FilePath path = fuzzScratchFile("model.glb");
-    const GlbWriteResult result = writeGlbFile(mesh, texture.second ? &png : nullptr, path);
-    FUZZ_CHECK(!result.contents.problem && result.written == plat::WriteStatus::Ok);
-    std::vector<std::uint8_t> written;
-    FUZZ_CHECK(plat::readWholeFile(path, written) == plat::ReadStatus::Ok && written == file);
     return 0;
 }
