@@ -1,14 +1,15 @@
 // Fuzz target for the glTF writer: a mesh read from fuzzed M3 bytes, with the PNG of fuzzed DDS
 // bytes as its texture, must give a binary glTF file whose structure a reader can trust, or a
-// refusal that names a real fault. The file is checked here from its own bytes, with a JSON
-// parser of its own, not with the writer's layout: both chunks in the file and aligned, every
-// buffer view inside the binary chunk, every accessor inside its view and aligned to its
-// components, every index below the vertex count, and the blocks holding what the mesh and the
-// texture gave.
+// refusal that names a real fault. The file is checked here from its own bytes, with nlohmann's
+// JSON parser, not with the writer's layout: both chunks in the file and aligned, every buffer
+// view inside the binary chunk, every accessor inside its view and aligned to its components,
+// every index below the vertex count, and the blocks holding what the mesh and the texture gave.
+// The file the converter writes must hold the same bytes, and the texture's path found beside
+// the model's must be a short form of it.
 //
-// Input: one byte n, then n bytes of the model's path as a command line gives it; two bytes
-// (little-endian) m, then m bytes of M3 file; the rest is the DDS file (none when empty). Short
-// inputs are cut where they end; the path ends at its first NUL. The texture's path, found beside the model's, is checked too.
+// Input: one byte n, then n bytes of the model's path as a command line gives it (it ends at its
+// first NUL); two bytes (little-endian) m, then m bytes of M3 file; the rest is the DDS file
+// (none when empty). Short inputs are cut where they end.
 #include "export/gltf_writer.h"
 #include "export/png_writer.h"
 #include "export/texture_png.h"
