@@ -1,5 +1,7 @@
 // A file the fuzz targets write through the program's own file writers, to compare with what the
 // in-memory writers give: one per target, in a folder of this process's own, removed at exit.
+// The folder is in /dev/shm where the system has it: on a disk, creating and renaming a file for
+// every input costs the fuzzer most of its speed.
 #pragma once
 
 #include "platform/files.h"
@@ -10,16 +12,26 @@
 #include <system_error>
 #include <unistd.h>
 
-inline plat::FilePath fuzzScratchFile(const char* name)
+inline const std::filesystem::path& fuzzScratchFolder()
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path made = std::filesystem::temp_directory_path() / ("vantorel-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(made);
+    // Never destroyed, so that the removal at exit still finds it.
+    static const std::filesystem::path* folder = [] {
+        std::error_code error;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", error) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+        const auto* made = new std::filesystem::path(base / ("vantorel-fuzz-" + std::to_string(::getpid())));
+        std::filesystem::create_directories(*made);
         std::atexit([] {
             std::error_code ignored;
-            std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("vantorel-fuzz-" + std::to_string(::getpid())), ignored);
+            std::filesystem::remove_all(fuzzScratchFolder(), ignored);
         });
         return made;
     }();
+    return *folder;
+}
+
+inline plat::FilePath fuzzScratchFile(const char* name)
+{
+    const std::filesystem::path& folder = fuzzScratchFolder();
     return plat::nativePath((folder / name).string());
 }
