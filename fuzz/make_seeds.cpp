@@ -1,10 +1,13 @@
-// vantorel-fuzz-seeds OUTDIR: writes the fuzz targets' seed corpora OUTDIR/m3/ and OUTDIR/dds/,
-// small sound and damaged files made with the test builders, one file per case.
+// vantorel-fuzz-seeds OUTDIR: writes the fuzz targets' seed corpora OUTDIR/m3/, OUTDIR/dds/,
+// OUTDIR/texture_png/ and OUTDIR/gltf/, small sound and damaged files made with the test
+// builders, one file per case.
 #include "writers/dds_writer.h"
 #include "writers/m3_writer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -114,6 +117,99 @@ std::vector<std::pair<std::string, Bytes>> textureSeeds()
     return seeds;
 }
 
+// One DXT1 block (two colours, then 2-bit indices) repeated count times.
+Bytes repeatedBlock(std::initializer_list<std::uint8_t> block, std::size_t count)
+{
+    Bytes out;
+    for (std::size_t i = 0; i < count; ++i)
+        out.insert(out.end(), block);
+    return out;
+}
+
+// For the DDS-to-PNG target: the loader's cases, then sides and blocks the decoding treats apart.
+std::vector<std::pair<std::string, Bytes>> texturePngSeeds()
+{
+    std::vector<std::pair<std::string, Bytes>> seeds = textureSeeds();
+    auto add = [&seeds](const char* name, const DdsFile& file) { seeds.emplace_back(name, file.build()); };
+    add("dxt1_5x3.dds", soundDdsFile(5, 3, "DXT1", 1));
+    add("dxt3_13x7_mips.dds", soundDdsFile(13, 7, "DXT3", 4));
+    add("dxt5_1x1.dds", soundDdsFile(1, 1, "DXT5", 1));
+    // DXT1 with the first colour not above the second: three colours and transparent black.
+    DdsFile threeColours = soundDdsFile(8, 4, "DXT1", 1);
+    threeColours.data = repeatedBlock({0x00, 0x00, 0xFF, 0xFF, 0xE4, 0xE4, 0xE4, 0xE4}, 2);
+    add("dxt1_three_colours_and_transparent.dds", threeColours);
+    // DXT5 alpha with the first value above the second (eight steps) and not (six, with 0 and 255).
+    DdsFile alphaSteps = soundDdsFile(8, 4, "DXT5", 1);
+    alphaSteps.data = {0xF0, 0x10, 0x88, 0xC6, 0xFA, 0x88, 0xC6, 0xFA, 0x1F, 0xF8, 0xE0, 0x07, 0x1B, 0x1B, 0x1B, 0x1B,
+                       0x10, 0xF0, 0x88, 0xC6, 0xFA, 0x88, 0xC6, 0xFA, 0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
+    add("dxt5_both_alpha_modes.dds", alphaSteps);
+    // Sides past the largest texture, and the largest side without the data it needs.
+    DdsFile tooWide = soundDdsFile(16385, 4, "DXT1", 1);
+    tooWide.data.resize(64);
+    add("side_16385.dds", tooWide);
+    DdsFile widest = soundDdsFile(16384, 4, "DXT5", 1);
+    widest.data.resize(64);
+    add("side_16384_short_data.dds", widest);
+    return seeds;
+}
+
+// A glTF target input: the model's file name, the M3 file after its 16-bit length, the DDS file.
+Bytes gltfInput(const std::string& name, const Bytes& model, const Bytes& texture)
+{
+    Bytes out{static_cast<std::uint8_t>(name.size())};
+    out.insert(out.end(), name.begin(), name.end());
+    out.push_back(static_cast<std::uint8_t>(model.size() & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(model.size() >> 8));
+    out.insert(out.end(), model.begin(), model.end());
+    out.insert(out.end(), texture.begin(), texture.end());
+    return out;
+}
+
+// For the glTF target: models with and without triangles and textures, triangles to turn or
+// leave out, zero normals, positions the file cannot hold, names to escape.
+std::vector<std::pair<std::string, Bytes>> gltfSeeds()
+{
+    std::vector<std::pair<std::string, Bytes>> seeds;
+    auto add = [&seeds](const char* seed, const std::string& name, const M3File& model, const Bytes& texture) {
+        seeds.emplace_back(seed, gltfInput(name, model.build(), texture));
+    };
+    const Bytes dxt1 = soundDdsFile(4, 4, "DXT1", 1).build();
+    const Bytes dxt5 = soundDdsFile(8, 8, "DXT5", 4).build();
+    const auto four = gridVertices(4);
+    const M3File quad{{m3VertexBuffer(four, true), m3IndexList({0, 1, 2, 2, 1, 3})}};
+    add("quad_textured.bin", "quad.m3", quad, dxt1);
+    add("quad_untextured.bin", "quad.m3", quad, {});
+    add("triangle_dxt5.bin", "tri.m3", M3File{{m3VertexBuffer(gridVertices(3), false), m3IndexList({0, 1, 2})}}, dxt5);
+    add("points_only.bin", "dots.m3", M3File{{m3VertexBuffer(four, true)}}, dxt1);
+    add("no_vertices.bin", "empty.m3", M3File{}, dxt1);
+    add("bad_texture.bin", "quad.m3", quad, Bytes(dxt1.begin(), dxt1.begin() + 100));
+    add("name_to_escape.bin", std::string("a\"b\\c\xE9\x01\x7F.m3"), quad, dxt1);
+    add("no_name.bin", "", quad, {});
+    add("path_with_folders.bin", "Content\\.\\models\\..\\art/units\\\\tank.m3", quad, dxt1);
+    add("path_from_root_with_parents.bin", "/../x/../../a.m3", quad, {});
+    add("path_of_parents.bin", "..\\..\\b.m3", quad, {});
+    // Facing: one triangle wound with its normals (+z), one against them (-z); one without area.
+    std::vector<M3SourceVertex> facing = {{0, 0, 0, 0, 0, 127, 0, 0},    {1, 0, 0, 0, 0, 127, 2048, 0},
+                                          {0, 1, 0, 0, 0, 127, 0, 2048}, {0, 0, 1, 0, 0, -127, 0, 0},
+                                          {1, 0, 1, 0, 0, -127, 0, 0},   {0, 1, 1, 0, 0, -127, 0, 0}};
+    add("turned_and_without_area.bin", "facing.m3",
+        M3File{{m3VertexBuffer(facing, false), m3IndexList({0, 1, 2, 3, 4, 5, 0, 0, 1, 2, 1})}}, {});
+    // Zero normals: one on a triangle with an area, one on a triangle without, one on none.
+    std::vector<M3SourceVertex> zero = {{0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 127, 0, 0}, {0, 1, 0, 0, 0, 127, 0, 0},
+                                        {2, 2, 2, 0, 0, 0, 0, 0}, {5, 5, 5, 0, 0, 0, 0, 0}};
+    add("zero_normals.bin", "zero.m3", M3File{{m3VertexBuffer(zero, true), m3IndexList({0, 1, 2, 3, 3, 1})}}, dxt1);
+    // Positions so large that a triangle's area overflows, and one that is not a number.
+    std::vector<M3SourceVertex> huge = {{-3e38f, 0, 0, 0, 0, 0, 0, 0}, {3e38f, 0, 0, 0, 0, 0, 0, 0}, {0, 3e38f, 3e38f, 0, 0, 0, 0, 0}};
+    add("overflowing_area.bin", "huge.m3", M3File{{m3VertexBuffer(huge, true), m3IndexList({0, 1, 2})}}, {});
+    std::vector<M3SourceVertex> notANumber = gridVertices(3);
+    notANumber[1].y = std::nanf("");
+    add("position_not_a_number.bin", "nan.m3", M3File{{m3VertexBuffer(notANumber, true), m3IndexList({0, 1, 2})}}, dxt1);
+    std::vector<M3SourceVertex> infinite = gridVertices(3);
+    infinite[2].z = -INFINITY;
+    add("position_infinite.bin", "inf.m3", M3File{{m3VertexBuffer(infinite, false), m3IndexList({0, 1, 2})}}, {});
+    return seeds;
+}
+
 bool writeAll(const std::filesystem::path& folder, const std::vector<std::pair<std::string, Bytes>>& seeds)
 {
     std::filesystem::create_directories(folder);
@@ -133,9 +229,13 @@ bool writeAll(const std::filesystem::path& folder, const std::vector<std::pair<s
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fputs("Usage: vantorel-fuzz-seeds OUTDIR\nWrites OUTDIR/m3/ and OUTDIR/dds/ seed files.\n", stderr);
+        std::fputs("Usage: vantorel-fuzz-seeds OUTDIR\nWrites OUTDIR/m3/, OUTDIR/dds/, OUTDIR/texture_png/ and OUTDIR/gltf/ seed files.\n",
+                   stderr);
         return 2;
     }
     const std::filesystem::path out = argv[1];
-    return writeAll(out / "m3", modelSeeds()) && writeAll(out / "dds", textureSeeds()) ? 0 : 1;
+    return writeAll(out / "m3", modelSeeds()) && writeAll(out / "dds", textureSeeds()) &&
+                   writeAll(out / "texture_png", texturePngSeeds()) && writeAll(out / "gltf", gltfSeeds())
+               ? 0
+               : 1;
 }

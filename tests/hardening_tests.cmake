@@ -11,6 +11,15 @@ add_test(NAME hardening.m3_corpus_and_regressions
          COMMAND m3_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/m3 ${CMAKE_SOURCE_DIR}/fuzz/regressions/m3)
 add_test(NAME hardening.dds_corpus
          COMMAND dds_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/dds)
+add_executable(texture_png_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/texture_png_fuzz.cpp ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+target_link_libraries(texture_png_fuzz_replay PRIVATE vt_texture_png)
+add_test(NAME hardening.texture_png_corpus
+         COMMAND texture_png_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/texture_png)
+find_package(nlohmann_json REQUIRED)
+add_executable(gltf_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/gltf_fuzz.cpp ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+target_link_libraries(gltf_fuzz_replay PRIVATE vt_export vt_texture_png nlohmann_json::nlohmann_json)
+add_test(NAME hardening.gltf_corpus
+         COMMAND gltf_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/gltf)
 
 # The seed corpora's generator; its output is committed under fuzz/corpus/.
 add_executable(vantorel-fuzz-seeds ${CMAKE_SOURCE_DIR}/fuzz/make_seeds.cpp)
