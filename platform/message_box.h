@@ -1,8 +1,7 @@
 // Message boxes: one modal box with a caption, a line of text, an icon and an OK button.
 //
 // Implemented features:
-//  [X] Modal box with no owner window and an "OK" button (our own X11 box, SDL's without X; stderr copy always)
-//  [X] Warning icon (MessageBoxA; SDL's box)
+//  [X] Modal box with no owner window, "OK" button, warning icon (SDL backend; stderr copy always)
 //  [X] Capturing backend for tests: records the boxes instead of showing them
 //  [X] Standard-error backend for programs without a display: the text, no box
 //  [ ] Other buttons or icons (not needed)

@@ -66,8 +66,8 @@ stop_xvfb() {
     fi
 }
 
-# The top-level windows with exactly this title (WM_NAME), one a line, read from the window tree;
-# empty when there is none.
+# The top-level windows with exactly this title, one a line (xdotool cannot read the message box's
+# UTF-8 title, so the window tree is read instead); empty when there is none.
 window_titled() {
     # A window closing during the query makes xwininfo report a bad window: that is no failure.
     { xwininfo -root -children 2>/dev/null || true; } | awk -v title="\"$1\":" '$2 == title { print $1 }'
