@@ -199,6 +199,19 @@ void sortNamesIgnoringCase(std::vector<std::string>& names)
     std::sort(names.begin(), names.end(), lessIgnoringCase);
 }
 
+FolderListing listFolder(const FilePath& folder, const std::string& mask, std::vector<std::string>& files,
+                         std::vector<std::string>* folders)
+{
+    files.clear();
+    if (folders)
+        folders->clear();
+    const FolderListing listing = collectFolderEntries(folder, mask, files, folders);
+    sortNamesIgnoringCase(files);
+    if (folders)
+        sortNamesIgnoringCase(*folders);
+    return listing;
+}
+
 FindHandle* deliverFirstName(FindHandle* handle, FindData* out)
 {
     sortNamesIgnoringCase(handle->names);

@@ -1,6 +1,8 @@
 // What the files backends share inside the platform layer.
 #pragma once
 
+#include "platform/files.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -49,5 +51,8 @@ void sortNamesIgnoringCase(std::vector<std::string>& names);
 // Sorts the names a search found (sortNamesIgnoringCase) and delivers the first into out; with
 // none, frees the handle and gives null, as findFirstFile does for a search that matches nothing.
 FindHandle* deliverFirstName(FindHandle* handle, FindData* out);
+// listFolder's system calls, one per backend: appends the entries to files and folders unsorted.
+FolderListing collectFolderEntries(const FilePath& folder, const std::string& mask, std::vector<std::string>& files,
+                                   std::vector<std::string>* folders);
 
 } // namespace plat

@@ -265,12 +265,9 @@ FindHandle* findFirstFile(const std::string& pattern, FindData* out)
     return deliverFirstName(handle, out);
 }
 
-FolderListing listFolder(const FilePath& folder, const std::string& mask, std::vector<std::string>& files,
-                         std::vector<std::string>* folders)
+FolderListing collectFolderEntries(const FilePath& folder, const std::string& mask, std::vector<std::string>& files,
+                                   std::vector<std::string>* folders)
 {
-    files.clear();
-    if (folders)
-        folders->clear();
     DIR* dir = ::opendir(folder.native.c_str());
     if (!dir) {
         struct stat info;
@@ -297,9 +294,6 @@ FolderListing listFolder(const FilePath& folder, const std::string& mask, std::v
             files.emplace_back(name);
     }
     ::closedir(dir);
-    sortNamesIgnoringCase(files);
-    if (folders)
-        sortNamesIgnoringCase(*folders);
     return FolderListing::Listed;
 }
 

@@ -156,12 +156,9 @@ FindHandle* findFirstFile(const std::string& pattern, FindData* out)
     return deliverFirstName(handle, out);
 }
 
-FolderListing listFolder(const FilePath& folder, const std::string& mask, std::vector<std::string>& files,
-                         std::vector<std::string>* folders)
+FolderListing collectFolderEntries(const FilePath& folder, const std::string& mask, std::vector<std::string>& files,
+                                   std::vector<std::string>* folders)
 {
-    files.clear();
-    if (folders)
-        folders->clear();
     const DWORD attributes = ::GetFileAttributesA(folder.native.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return FolderListing::NotAFolder;
@@ -187,9 +184,6 @@ FolderListing listFolder(const FilePath& folder, const std::string& mask, std::v
         } while (::FindNextFileA(search, &entry));
         ::FindClose(search);
     }
-    sortNamesIgnoringCase(files);
-    if (folders)
-        sortNamesIgnoringCase(*folders);
     return FolderListing::Listed;
 }
 
