@@ -2,7 +2,8 @@
 // each kind of mesh in glTF's axes with exact bounds, unit normals and the triangles facing their
 // normals, the texture showing at each corner what the viewer shows there, and the files it refuses.
 #include "export/gltf_writer.h"
-#include "export/texture_png.h"
+#include "export/png_writer.h"
+#include "texture/dxt_decode.h"
 #include "tests/gltf_fixtures.h"
 #include "tests/thumb_fixture.h"
 
