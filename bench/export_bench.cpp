@@ -1,10 +1,12 @@
 // Export and read speed: the OBJ writer against a plain fprintf writer, against assimp's OBJ
 // exporter (on a scene built once from the same mesh) and against writing the already formatted
-// bytes; the M3 reader against reading the same file into memory.
+// bytes; the converter as a whole process (OBJ and glTF) against cp of its output; the M3
+// reader against reading the same file into memory.
 #include "bench/bench_support.h"
 #include "export/obj_writer.h"
 #include "model/mesh.h"
 #include "platform/files.h"
+#include "writers/dds_writer.h"
 #include "writers/m3_writer.h"
 
 #include <assimp/Exporter.hpp>
@@ -188,33 +190,71 @@ void ReadFileIntoMemory(benchmark::State& state)
     ::unlink(path.c_str());
 }
 
-// The heavy mesh's M3 file converted to OBJ by a whole converter process: start-up, reading,
-// formatting and writing. Wall-clock time, and the child's CPU time as cpuMs.
-void ConvertAsProcess(benchmark::State& state, bool plain)
+// What a whole-process row runs: the converter to OBJ or to binary glTF, the plain fprintf
+// converter, or cp of the converter's output file (the floor a converter is held against).
+enum class Process { Convert, ConvertGltf, Plain, CopyObj, CopyGlb };
+
+// The heavy mesh's M3 file converted by a whole converter process (start-up, reading,
+// formatting and writing), or its output copied by cp. Wall-clock time, and the child's CPU
+// time as cpuMs.
+void RunAsProcess(benchmark::State& state, Process process)
 {
-    const std::string input = benchPath("process.m3");
+    // The model in a folder with a Textures folder beside it: the glTF mode reads the model's
+    // texture, here a 4 x 4 one so that the rows time the geometry.
+    const std::string content = benchPath("process");
+    const std::string input = content + "/models/heavy.m3";
+    std::filesystem::create_directories(content + "/models");
+    std::filesystem::create_directories(content + "/Textures");
     plat::replaceFileContents(plat::nativePath(input), heavyFile().data(), heavyFile().size());
-    const std::string folder = benchPath("process-out");
+    const std::vector<std::uint8_t> texture = soundDdsFile(4, 4, "DXT1", 1).build();
+    plat::replaceFileContents(plat::nativePath(content + "/Textures/heavy_diffuse.dds"), texture.data(), texture.size());
+    const std::string folder = content + "/out";
     std::filesystem::create_directories(folder);
-    const std::vector<std::string> args = plain ? std::vector<std::string>{VT_PLAIN_CONVERTER, input, folder + "/plain.obj"}
-                                                : std::vector<std::string>{VT_CONVERTER, "-o", folder, input};
+    std::vector<std::string> args;
+    switch (process) {
+    case Process::Convert:
+        args = {VT_CONVERTER, "-o", folder, input};
+        break;
+    case Process::ConvertGltf:
+        args = {VT_CONVERTER, "--gltf", "-o", folder, input};
+        break;
+    case Process::Plain:
+        args = {VT_PLAIN_CONVERTER, input, folder + "/plain.obj"};
+        break;
+    case Process::CopyObj:
+    case Process::CopyGlb: {
+        const bool glb = process == Process::CopyGlb;
+        std::vector<std::string> convert = {VT_CONVERTER, "-o", folder, input};
+        if (glb)
+            convert.insert(convert.begin() + 1, "--gltf");
+        if (!bench::runProgram(convert)) {
+            state.SkipWithError("the converter failed");
+            return;
+        }
+        const std::string made = folder + (glb ? "/heavy.glb" : "/heavy.obj");
+        args = {"cp", made, made + ".copy"};
+        break;
+    }
+    }
     const double cpuBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state)
         if (!bench::runProgram(args)) {
-            state.SkipWithError("the converter failed");
+            state.SkipWithError("the process failed");
             break;
         }
     state.counters["cpuMs"] = (bench::cpuSeconds(RUSAGE_CHILDREN) - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
-    std::filesystem::remove_all(folder);
-    ::unlink(input.c_str());
+    std::filesystem::remove_all(content);
 }
 
 BENCHMARK(ExportObj)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportObjWithFprintf)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportObjWithAssimp)->Unit(benchmark::kMillisecond);
 BENCHMARK(WritePreformattedBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ConvertAsProcess, vantorel_convert, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(ConvertAsProcess, plain_fprintf, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(RunAsProcess, vantorel_convert, Process::Convert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(RunAsProcess, cp_of_its_obj, Process::CopyObj)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(RunAsProcess, vantorel_convert_gltf, Process::ConvertGltf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(RunAsProcess, cp_of_its_glb, Process::CopyGlb)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(RunAsProcess, plain_fprintf, Process::Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadM3Geometry)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFileIntoMemory)->Unit(benchmark::kMillisecond);
 

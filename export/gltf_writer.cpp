@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -98,7 +99,8 @@ bool facesAgainstNormals(const VertexRecord& a, const VertexRecord& b, const Ver
 // material is double-sided). A triangle that names one vertex twice has no area: the viewer
 // draws nothing of it, and it is left out (glTF's validator would point it out).
 struct GltfTriangles {
-    std::vector<std::uint16_t> indices; // whole triangles, as written
+    std::unique_ptr<std::uint16_t[]> indices; // whole triangles, as written (not zeroed first)
+    std::size_t indexCount = 0;
     std::uint64_t withoutArea = 0;
     std::uint64_t turned = 0;
     bool wide = false; // an index is 65535, which 16-bit lists reserve
@@ -110,7 +112,8 @@ GltfTriangles prepareTriangles(const Mesh& mesh)
     if (mesh.vertices.empty())
         return out;
     const std::size_t whole = mesh.indices.size() / 3 * 3;
-    out.indices.reserve(whole);
+    out.indices.reset(new std::uint16_t[whole ? whole : 1]);
+    std::uint16_t* written = out.indices.get();
     for (std::size_t t = 0; t < whole; t += 3) {
         const std::uint16_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
         if (a == b || b == c || a == c) {
@@ -119,19 +122,23 @@ GltfTriangles prepareTriangles(const Mesh& mesh)
         }
         const bool turn = facesAgainstNormals(mesh.vertices[a], mesh.vertices[b], mesh.vertices[c]);
         out.turned += turn;
-        out.indices.insert(out.indices.end(), {a, turn ? c : b, turn ? b : c});
+        written[0] = a;
+        written[1] = turn ? c : b;
+        written[2] = turn ? b : c;
+        written += 3;
         out.wide = out.wide || a == kPrimitiveRestart16 || b == kPrimitiveRestart16 || c == kPrimitiveRestart16;
     }
+    out.indexCount = static_cast<std::size_t>(written - out.indices.get());
     return out;
 }
 
 // glTF wants unit normals, while the viewer keeps the decoded ones at about half length. A zero
 // normal has no direction to keep; it takes that of the first triangle (as written) that uses the
 // vertex and has an area, as glTF readers light a mesh without normals, else up.
-std::vector<float> unitNormals(const Mesh& mesh, const GltfTriangles& triangles)
+std::unique_ptr<float[]> unitNormals(const Mesh& mesh, const GltfTriangles& triangles)
 {
     const std::size_t count = mesh.vertices.size();
-    std::vector<float> out(3 * count);
+    std::unique_ptr<float[]> out(new float[3 * count]); // every entry is set below
     std::vector<std::uint8_t> pending; // per vertex, once one has a zero normal
     for (std::size_t i = 0; i < count; ++i) {
         const Vec3 normal = gltfNormal(mesh.vertices[i]);
@@ -140,7 +147,7 @@ std::vector<float> unitNormals(const Mesh& mesh, const GltfTriangles& triangles)
             if (pending.empty())
                 pending.assign(count, 0);
             pending[i] = 1;
-            out[3 * i + 1] = 1;
+            out[3 * i] = 0, out[3 * i + 1] = 1, out[3 * i + 2] = 0;
             continue;
         }
         out[3 * i] = static_cast<float>(normal.x / length);
@@ -149,8 +156,8 @@ std::vector<float> unitNormals(const Mesh& mesh, const GltfTriangles& triangles)
     }
     if (pending.empty())
         return out;
-    const std::vector<std::uint16_t>& written = triangles.indices;
-    for (std::size_t t = 0; t + 2 < written.size(); t += 3) {
+    const std::uint16_t* written = triangles.indices.get();
+    for (std::size_t t = 0; t + 2 < triangles.indexCount; t += 3) {
         const std::uint16_t a = written[t], b = written[t + 1], c = written[t + 2];
         if (!pending[a] && !pending[b] && !pending[c])
             continue;
@@ -306,12 +313,12 @@ GlbPlan planGlb(const Mesh& mesh, const std::vector<std::uint8_t>* png)
 
     plan.triangles = prepareTriangles(mesh);
     const GltfTriangles& triangles = plan.triangles;
-    contents.triangles = triangles.indices.size() / 3;
+    contents.triangles = triangles.indexCount / 3;
     contents.trianglesWithoutArea = triangles.withoutArea;
     contents.trianglesTurned = triangles.turned;
     contents.wideIndices = triangles.wide;
     contents.textured = png && !png->empty() && vertexCount;
-    plan.layout = planGlbLayout(vertexCount, triangles.indices.size(), triangles.wide, contents.textured ? png->size() : 0);
+    plan.layout = planGlbLayout(vertexCount, triangles.indexCount, triangles.wide, contents.textured ? png->size() : 0);
 
     plan.json = gltfJson(plan, nameWithoutSuffix(mesh.name), low, high);
     plan.json.resize(paddedTo4(plan.json.size()), ' '); // the JSON chunk's padding
@@ -338,6 +345,15 @@ struct BlockWriter {
         used += size;
     }
     void putU32(std::uint32_t value) { put(&value, 4); }
+    // Room for size more bytes in the block (at most kBlockSize), to be filled by the caller.
+    std::uint8_t* room(std::size_t size)
+    {
+        if (used + size > kBlockSize)
+            flush();
+        std::uint8_t* at = block.get() + used;
+        used += size;
+        return at;
+    }
     void putZeros(std::size_t count)
     {
         const std::uint8_t zeros[4] = {0, 0, 0, 0};
@@ -376,27 +392,45 @@ bool emitGlb(const GlbPlan& plan, const Mesh& mesh, const std::vector<std::uint8
     out.putU32(static_cast<std::uint32_t>(layout.binarySize));
     out.putU32(kBinaryChunkType);
 
-    for (const VertexRecord& v : mesh.vertices) {
-        const Vec3 turned = gltfPosition(v);
-        const float p[3] = {static_cast<float>(turned.x), static_cast<float>(turned.y), static_cast<float>(turned.z)};
-        out.put(p, sizeof p);
+    // The vertex arrays go into the blocks a run of vertices at a time.
+    constexpr std::size_t kVerticesAtOnce = 4096;
+    const std::size_t vertexCount = mesh.vertices.size();
+    for (std::size_t first = 0; first < vertexCount; first += kVerticesAtOnce) {
+        const std::size_t count = std::min(kVerticesAtOnce, vertexCount - first);
+        std::uint8_t* at = out.room(count * 12);
+        for (std::size_t i = first; i < first + count; ++i, at += 12) {
+            const Vec3 turned = gltfPosition(mesh.vertices[i]);
+            const float p[3] = {static_cast<float>(turned.x), static_cast<float>(turned.y), static_cast<float>(turned.z)};
+            std::memcpy(at, p, 12);
+        }
     }
-    const std::vector<float> normals = unitNormals(mesh, plan.triangles);
-    out.putLarge(normals.data(), normals.size() * sizeof(float));
+    const std::unique_ptr<float[]> normals = unitNormals(mesh, plan.triangles);
+    out.putLarge(normals.get(), vertexCount * 12);
     if (plan.contents.textured) {
         // glTF's (0, 0) is the image's top left, and so is the viewer's: the first row of the
         // texture (the PNG's top row) is v = 0. The coordinates go in as they are.
-        for (const VertexRecord& v : mesh.vertices) {
-            const float t[2] = {v.u, v.v};
-            out.put(t, sizeof t);
+        for (std::size_t first = 0; first < vertexCount; first += kVerticesAtOnce) {
+            const std::size_t count = std::min(kVerticesAtOnce, vertexCount - first);
+            std::uint8_t* at = out.room(count * 8);
+            for (std::size_t i = first; i < first + count; ++i, at += 8) {
+                const float t[2] = {mesh.vertices[i].u, mesh.vertices[i].v};
+                std::memcpy(at, t, 8);
+            }
         }
     }
-    const std::vector<std::uint16_t>& indices = plan.triangles.indices;
+    const std::uint16_t* indices = plan.triangles.indices.get();
+    const std::size_t indexCount = plan.triangles.indexCount;
     if (layout.wideIndices) {
-        for (std::uint16_t index : indices)
-            out.putU32(index);
+        for (std::size_t first = 0; first < indexCount; first += kVerticesAtOnce) {
+            const std::size_t count = std::min(kVerticesAtOnce, indexCount - first);
+            std::uint8_t* wide = out.room(count * 4);
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint32_t index = indices[first + i];
+                std::memcpy(wide + 4 * i, &index, 4);
+            }
+        }
     } else {
-        out.putLarge(indices.data(), indices.size() * sizeof(std::uint16_t));
+        out.putLarge(indices, indexCount * sizeof(std::uint16_t));
     }
     const std::uint64_t indexBytes = layout.indexCount * (layout.wideIndices ? 4 : 2);
     out.putZeros(static_cast<std::size_t>(paddedTo4(indexBytes) - indexBytes));
