@@ -289,13 +289,13 @@ TEST_P(GltfMesh, ReadsBackInGltfAxesWithItsMaterial)
         }
         EXPECT_EQ(contents.trianglesTurned, turned);
     }
-    auto glNormalOf = [&](std::size_t i) { return Vec3{mesh.vertices[i].nx, mesh.vertices[i].nz, -double(mesh.vertices[i].ny)}; };
-    auto glPositionOf = [&](std::size_t i) { return Vec3{positions[i][0], positions[i][1], positions[i][2]}; };
+    auto gltfNormalOf = [&](std::size_t i) { return Vec3{mesh.vertices[i].nx, mesh.vertices[i].nz, -double(mesh.vertices[i].ny)}; };
+    auto gltfPositionOf = [&](std::size_t i) { return Vec3{positions[i][0], positions[i][1], positions[i][2]}; };
     for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
         const std::uint16_t a = triangles[t], b = triangles[t + 1], c2 = triangles[t + 2];
-        const Vec3 face = cross(minus(glPositionOf(b), glPositionOf(a)), minus(glPositionOf(c2), glPositionOf(a)));
-        const Vec3 normals = {glNormalOf(a)[0] + glNormalOf(b)[0] + glNormalOf(c2)[0], glNormalOf(a)[1] + glNormalOf(b)[1] + glNormalOf(c2)[1],
-                              glNormalOf(a)[2] + glNormalOf(b)[2] + glNormalOf(c2)[2]};
+        const Vec3 face = cross(minus(gltfPositionOf(b), gltfPositionOf(a)), minus(gltfPositionOf(c2), gltfPositionOf(a)));
+        const Vec3 normals = {gltfNormalOf(a)[0] + gltfNormalOf(b)[0] + gltfNormalOf(c2)[0], gltfNormalOf(a)[1] + gltfNormalOf(b)[1] + gltfNormalOf(c2)[1],
+                              gltfNormalOf(a)[2] + gltfNormalOf(b)[2] + gltfNormalOf(c2)[2]};
         // (The writer sums in the model's axes: allow for rounding in another order.)
         ASSERT_GE(dot(face, normals), -1e-12 * length(face) * length(normals)) << "triangle " << t / 3;
     }
@@ -306,7 +306,7 @@ TEST_P(GltfMesh, ReadsBackInGltfAxesWithItsMaterial)
     for (std::size_t i = 0; i < normals.size(); ++i) {
         const Vec3 n{normals[i][0], normals[i][1], normals[i][2]};
         ASSERT_NEAR(length(n), 1.0, 1e-6) << "vertex " << i;
-        const Vec3 stored = glNormalOf(i);
+        const Vec3 stored = gltfNormalOf(i);
         if (length(stored) > 0) {
             ASSERT_NEAR(length(cross(n, stored)) / length(stored), 0, 1e-6) << "vertex " << i;
             ASSERT_GT(dot(n, stored), 0) << "vertex " << i;
@@ -315,7 +315,7 @@ TEST_P(GltfMesh, ReadsBackInGltfAxesWithItsMaterial)
         Vec3 expected{0, 1, 0};
         for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
             const std::uint16_t a = triangles[t], b = triangles[t + 1], c2 = triangles[t + 2];
-            const Vec3 face = cross(minus(glPositionOf(b), glPositionOf(a)), minus(glPositionOf(c2), glPositionOf(a)));
+            const Vec3 face = cross(minus(gltfPositionOf(b), gltfPositionOf(a)), minus(gltfPositionOf(c2), gltfPositionOf(a)));
             if ((a == i || b == i || c2 == i) && length(face) > 0 && std::isfinite(length(face))) {
                 expected = {face[0] / length(face), face[1] / length(face), face[2] / length(face)};
                 break;
