@@ -26,7 +26,12 @@ viewer_pid=""
 viewer_log=""
 started=$SECONDS
 # A code of its own, so that memcheck's verdict is not mistaken for the converter's exit code 1.
-memcheck=(valgrind --error-exitcode=97 --errors-for-leak-kinds=none --suppressions="$here/../valgrind.supp")
+# The programs take their memory from mimalloc, linked in as a library of its own: memcheck puts
+# its own malloc in that library's place, as it does in the C library's, to see every heap block.
+# mimalloc gives one address many names (free, delete, delete[]), so memcheck cannot tell which
+# was meant: mismatched frees are left to AddressSanitizer, which checks them in the asan tree.
+memcheck=(valgrind --error-exitcode=97 --errors-for-leak-kinds=none --suppressions="$here/../valgrind.supp"
+          --soname-synonyms=somalloc=libmimalloc.so* --show-mismatched-frees=no)
 
 # fail, start_xvfb and stop_xvfb, with the other helpers the end-to-end tests share; the helpers
 # this script defines below take the place of those of the same name.
