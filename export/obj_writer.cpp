@@ -1,16 +1,16 @@
-// The OBJ writer. Formats into a block buffer with the exact number formatting of
-// export/number_format.cpp and hands full blocks to a sink (a file being replaced, or memory).
+// The OBJ writer. Formats runs of lines (pieces) with the exact number formatting of
+// export/number_format.cpp and hands each piece to a sink (a file being replaced, or memory) in
+// file order; a large mesh's pieces are formatted on several threads while this one writes.
 #include "export/obj_writer.h"
 
 #include "export/number_format.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -20,9 +20,14 @@ namespace {
 // The longest line: "vn " and three "%f" texts of floats widened to double (each at most
 // 47 bytes: "-", 39 integer digits, the point, six decimals), spaces and CR LF; faces are shorter.
 constexpr std::size_t kMaxLineChars = 3 + 3 * 48 + 2;
-constexpr std::size_t kBlockSize = 256 * 1024;
-// Lines of a mesh from which a second thread writing the blocks pays for its start.
-constexpr std::size_t kLinesToOverlap = 50000;
+// Lines of one piece: a few hundred kilobytes of text at most, some tens of them typically.
+constexpr std::size_t kPieceLines = 4096;
+// Room for a piece: its lines, and the fixed 24-byte copy of the last face corner.
+constexpr std::size_t kPieceBytes = kPieceLines * kMaxLineChars + 24;
+// Lines of a mesh from which formatting on other threads pays for starting them.
+constexpr std::size_t kLinesToShare = 50000;
+// Threads that format a large mesh's pieces, besides the one that writes them.
+constexpr unsigned kMostFormatters = 4;
 
 // "k/k/k" for one face corner, padded so it can be copied as a fixed 24 bytes.
 struct Corner {
@@ -46,109 +51,6 @@ void makeCorner(std::uint32_t index, Corner& corner)
     corner.length = static_cast<unsigned char>(p - corner.text);
 }
 
-constexpr std::size_t kBlockAllocation = kBlockSize + kMaxLineChars + sizeof(Corner) * 3;
-// Blocks the formatting may run ahead of the writes by; bounds the memory a large export takes.
-constexpr std::size_t kBlocksInFlight = 4;
-
-// Passes full blocks to the sink on a thread of its own, so that formatting the next block and
-// writing this one overlap; blocks are exchanged, never copied, and go to the sink in order.
-struct OverlappedSink {
-    ObjSink sink;
-    std::mutex lock;
-    std::condition_variable changed;
-    std::deque<std::pair<std::unique_ptr<char[]>, std::size_t>> full;
-    std::vector<std::unique_ptr<char[]>> spare;
-    std::size_t blocks = 1; // the formatter's block counts too
-    bool finished = false;
-    bool ok = true;
-    std::thread writer;
-
-    explicit OverlappedSink(ObjSink target) : sink(target), writer([this] { writeBlocks(); }) {}
-
-    void writeBlocks()
-    {
-        std::unique_lock<std::mutex> hold(lock);
-        for (;;) {
-            changed.wait(hold, [this] { return finished || !full.empty(); });
-            if (full.empty())
-                return;
-            auto [block, size] = std::move(full.front());
-            full.pop_front();
-            const bool going = ok;
-            hold.unlock();
-            const bool written = !going || sink.flush(sink.context, block.get(), size);
-            hold.lock();
-            ok = ok && written;
-            spare.push_back(std::move(block));
-            changed.notify_all();
-        }
-    }
-    // Queues a full block and gives back an empty one, waiting while kBlocksInFlight are taken.
-    std::unique_ptr<char[]> exchange(std::unique_ptr<char[]> block, std::size_t size)
-    {
-        std::unique_lock<std::mutex> hold(lock);
-        full.emplace_back(std::move(block), size);
-        changed.notify_all();
-        if (spare.empty() && blocks < kBlocksInFlight) {
-            ++blocks;
-            return std::unique_ptr<char[]>(new char[kBlockAllocation]);
-        }
-        changed.wait(hold, [this] { return !spare.empty(); });
-        std::unique_ptr<char[]> empty = std::move(spare.back());
-        spare.pop_back();
-        return empty;
-    }
-    // Waits for every queued block to be written; false when the sink refused one.
-    bool finish()
-    {
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            finished = true;
-        }
-        changed.notify_all();
-        writer.join();
-        return ok;
-    }
-};
-
-// A block buffer with room for one more line past its nominal size.
-struct BlockWriter {
-    ObjSink sink;
-    OverlappedSink* overlapped = nullptr; // when set, full blocks go to it instead of to sink
-    std::unique_ptr<char[]> block{new char[kBlockAllocation]};
-    char* out = block.get();
-    bool ok = true;
-
-    // Called before each line: passes the block on once it is full.
-    char* lineStart()
-    {
-        if (out - block.get() >= static_cast<std::ptrdiff_t>(kBlockSize))
-            flush();
-        return out;
-    }
-    void flush()
-    {
-        const std::size_t size = static_cast<std::size_t>(out - block.get());
-        if (overlapped && size)
-            block = overlapped->exchange(std::move(block), size);
-        else if (ok && size)
-            ok = sink.flush(sink.context, block.get(), size);
-        out = block.get();
-    }
-    // Text of any length, through the blocks.
-    void put(const std::string& text)
-    {
-        for (std::size_t at = 0; at < text.size();) {
-            char* start = lineStart();
-            const std::size_t room = kBlockAllocation - static_cast<std::size_t>(start - block.get());
-            const std::size_t n = std::min(room, text.size() - at);
-            std::memcpy(start, text.data() + at, n);
-            out = start + n;
-            at += n;
-        }
-    }
-};
-
 char* putLineEnd(char* out)
 {
     out[0] = '\r';
@@ -156,59 +58,97 @@ char* putLineEnd(char* out)
     return out + 2;
 }
 
-// Formats into blocks for sink; with overlapped set, on this thread while another writes.
-bool formatObjBlocks(const Mesh& mesh, const ObjExtras& extras, ObjSink sink, bool overlapped)
-{
-    std::optional<OverlappedSink> writes;
-    if (overlapped)
-        writes.emplace(sink);
-    BlockWriter writer{sink, writes ? &*writes : nullptr};
-    for (const VertexRecord& vertex : mesh.vertices) {
-        char* out = writer.lineStart();
-        *out++ = 'v';
-        *out++ = ' ';
-        out = formatFixed6(vertex.x, out);
-        *out++ = ' ';
-        out = formatFixed6(vertex.y, out);
-        *out++ = ' ';
-        out = formatFixed6(vertex.z, out);
-        writer.out = putLineEnd(out);
-    }
-    for (const VertexRecord& vertex : mesh.vertices) {
-        char* out = writer.lineStart();
-        std::memcpy(out, "vt ", 3);
-        out = formatFixed6(vertex.u, out + 3);
-        *out++ = ' ';
-        out = formatFixed6(1.0 - static_cast<double>(vertex.v), out);
-        writer.out = putLineEnd(out);
-    }
-    for (const VertexRecord& vertex : mesh.vertices) {
-        char* out = writer.lineStart();
-        std::memcpy(out, "vn ", 3);
-        out = formatFixed6(vertex.nx, out + 3);
-        *out++ = ' ';
-        out = formatFixed6(vertex.ny, out);
-        *out++ = ' ';
-        out = formatFixed6(vertex.nz, out);
-        writer.out = putLineEnd(out);
-    }
-    writer.put(extras.beforeFaces);
+// The file's blocks in order: the v, vt and vn lines of every vertex, the extras, the f lines.
+enum class Section { Positions, TexCoords, Normals, Extras, Faces };
 
-    const std::size_t faceCount = mesh.indices.size() / 3;
-    if (faceCount) {
-        // Each index k is printed as "k+1/k+1/k+1": make that text once per vertex, then copy it.
-        const std::size_t tableSize = std::min<std::size_t>(mesh.vertices.size(), 65536);
-        std::unique_ptr<Corner[]> corners(new Corner[tableSize ? tableSize : 1]);
-        for (std::size_t k = 0; k < tableSize; ++k)
-            makeCorner(static_cast<std::uint32_t>(k), corners[k]);
-        const std::uint16_t* index = mesh.indices.data();
-        for (std::size_t face = 0; face < faceCount; ++face, index += 3) {
-            char* out = writer.lineStart();
+// A run of lines of one section: lines first to first + count - 1 (the extras: all of them).
+struct Piece {
+    Section section;
+    std::size_t first;
+    std::size_t count;
+};
+
+// What every piece of one mesh is formatted from.
+struct ObjText {
+    const Mesh& mesh;
+    const ObjExtras& extras;
+    std::vector<Piece> pieces;
+    // Each index k is printed as "k+1/k+1/k+1": that text is made once per vertex, then copied.
+    std::unique_ptr<Corner[]> corners;
+    std::size_t cornerCount = 0;
+
+    ObjText(const Mesh& m, const ObjExtras& e) : mesh(m), extras(e)
+    {
+        const std::size_t vertices = mesh.vertices.size(), faces = mesh.indices.size() / 3;
+        for (Section section : {Section::Positions, Section::TexCoords, Section::Normals})
+            addPieces(section, vertices);
+        if (!extras.beforeFaces.empty())
+            pieces.push_back({Section::Extras, 0, 1});
+        addPieces(Section::Faces, faces);
+        if (faces) {
+            cornerCount = std::min<std::size_t>(vertices, 65536);
+            corners.reset(new Corner[cornerCount ? cornerCount : 1]);
+            for (std::size_t k = 0; k < cornerCount; ++k)
+                makeCorner(static_cast<std::uint32_t>(k), corners[k]);
+        }
+    }
+    void addPieces(Section section, std::size_t lines)
+    {
+        for (std::size_t first = 0; first < lines; first += kPieceLines)
+            pieces.push_back({section, first, std::min(kPieceLines, lines - first)});
+    }
+    std::size_t lineCount() const { return mesh.vertices.size() * 3 + mesh.indices.size() / 3; }
+
+    // Formats a piece other than the extras into out (kPieceBytes long); returns the end.
+    char* format(const Piece& piece, char* out) const
+    {
+        const VertexRecord* vertex = mesh.vertices.data() + piece.first;
+        const VertexRecord* const end = vertex + (piece.section == Section::Faces ? 0 : piece.count);
+        switch (piece.section) {
+        case Section::Positions:
+            for (; vertex != end; ++vertex) {
+                *out++ = 'v';
+                *out++ = ' ';
+                out = formatFixed6(vertex->x, out);
+                *out++ = ' ';
+                out = formatFixed6(vertex->y, out);
+                *out++ = ' ';
+                out = formatFixed6(vertex->z, out);
+                out = putLineEnd(out);
+            }
+            return out;
+        case Section::TexCoords:
+            for (; vertex != end; ++vertex) {
+                std::memcpy(out, "vt ", 3);
+                out = formatFixed6(vertex->u, out + 3);
+                *out++ = ' ';
+                out = formatFixed6(1.0 - static_cast<double>(vertex->v), out);
+                out = putLineEnd(out);
+            }
+            return out;
+        case Section::Normals:
+            for (; vertex != end; ++vertex) {
+                std::memcpy(out, "vn ", 3);
+                out = formatFixed6(vertex->nx, out + 3);
+                *out++ = ' ';
+                out = formatFixed6(vertex->ny, out);
+                *out++ = ' ';
+                out = formatFixed6(vertex->nz, out);
+                out = putLineEnd(out);
+            }
+            return out;
+        case Section::Extras:
+            return out; // written from the extras' own text
+        case Section::Faces:
+            break;
+        }
+        const std::uint16_t* index = mesh.indices.data() + 3 * piece.first;
+        for (std::size_t face = 0; face < piece.count; ++face, index += 3) {
             *out++ = 'f';
             for (int corner = 0; corner < 3; ++corner) {
                 Corner spare;
                 const Corner* c = &spare;
-                if (index[corner] < tableSize)
+                if (index[corner] < cornerCount)
                     c = &corners[index[corner]];
                 else
                     makeCorner(index[corner], spare); // an index past the vertices is printed all the same
@@ -216,16 +156,136 @@ bool formatObjBlocks(const Mesh& mesh, const ObjExtras& extras, ObjSink sink, bo
                 std::memcpy(out, c->text, sizeof c->text); // a fixed-size copy; the tail is overwritten
                 out += c->length;
             }
-            writer.out = putLineEnd(out);
+            out = putLineEnd(out);
+        }
+        return out;
+    }
+    // Formats the piece into buffer and hands it to the sink.
+    bool send(const Piece& piece, char* buffer, BlockSink sink) const
+    {
+        if (piece.section == Section::Extras)
+            return sink.write(sink.context, extras.beforeFaces.data(), extras.beforeFaces.size());
+        const std::size_t size = static_cast<std::size_t>(format(piece, buffer) - buffer);
+        return sink.write(sink.context, buffer, size);
+    }
+};
+
+// One piece after another on this thread, through one buffer.
+bool formatInTurn(const ObjText& text, BlockSink sink)
+{
+    std::unique_ptr<char[]> buffer(new char[kPieceBytes]);
+    for (const Piece& piece : text.pieces)
+        if (!text.send(piece, buffer.get(), sink))
+            return false;
+    return true;
+}
+
+// Formatter threads take the pieces in file order, each into a slot of its own, and this thread
+// writes each piece once it is formatted. A piece takes slot (index % slots), once the piece
+// that held it before has been written: the memory stays bounded and the writes in order.
+struct SharedFormatting {
+    const ObjText& text;
+    BlockSink sink;
+    std::size_t slotCount;
+    std::vector<std::unique_ptr<char[]>> slots;
+    std::vector<std::size_t> slotSize;
+    std::vector<std::size_t> slotPiece; // the piece a slot holds, plus 1; 0 while being formatted
+    std::mutex lock;
+    std::condition_variable changed;
+    std::size_t nextToFormat = 0;
+    std::size_t written = 0;
+    bool stopped = false;
+
+    SharedFormatting(const ObjText& t, BlockSink s, std::size_t slotsWanted)
+        : text(t), sink(s), slotCount(slotsWanted), slots(slotsWanted), slotSize(slotsWanted), slotPiece(slotsWanted)
+    {
+    }
+
+    void formatPieces()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            changed.wait(hold, [&] { return stopped || nextToFormat >= text.pieces.size() || nextToFormat < written + slotCount; });
+            if (stopped || nextToFormat >= text.pieces.size())
+                return;
+            const std::size_t piece = nextToFormat++;
+            const std::size_t slot = piece % slotCount;
+            hold.unlock();
+            if (!slots[slot])
+                slots[slot].reset(new char[kPieceBytes]); // each slot is taken by one piece at a time
+            const Piece& p = text.pieces[piece];
+            const std::size_t size = p.section == Section::Extras ? 0 : static_cast<std::size_t>(text.format(p, slots[slot].get()) - slots[slot].get());
+            hold.lock();
+            slotSize[slot] = size;
+            slotPiece[slot] = piece + 1;
+            changed.notify_all();
         }
     }
-    writer.flush();
-    return writes ? writes->finish() : writer.ok;
+
+    // Writes the pieces in order as they are formatted; false when the sink refused one.
+    bool writePieces()
+    {
+        bool ok = true;
+        for (std::size_t piece = 0; ok && piece < text.pieces.size(); ++piece) {
+            const std::size_t slot = piece % slotCount;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [&] { return slotPiece[slot] == piece + 1; });
+            }
+            const Piece& p = text.pieces[piece];
+            if (p.section == Section::Extras)
+                ok = sink.write(sink.context, text.extras.beforeFaces.data(), text.extras.beforeFaces.size());
+            else
+                ok = sink.write(sink.context, slots[slot].get(), slotSize[slot]);
+            std::lock_guard<std::mutex> hold(lock);
+            slotPiece[slot] = 0;
+            written = piece + 1;
+            stopped = !ok;
+            changed.notify_all();
+        }
+        return ok;
+    }
+};
+
+bool formatShared(const ObjText& text, BlockSink sink, unsigned formatters)
+{
+    SharedFormatting shared(text, sink, 2 * formatters);
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < formatters; ++i)
+        threads.emplace_back([&shared] { shared.formatPieces(); });
+    const bool ok = shared.writePieces();
+    {
+        std::lock_guard<std::mutex> hold(shared.lock);
+        shared.stopped = true;
+    }
+    shared.changed.notify_all();
+    for (std::thread& thread : threads)
+        thread.join();
+    return ok;
+}
+
+// Large exports under way in the process: the cores are shared out between them, so that a
+// converter running one file per core formats each on one more thread (overlapping its writes),
+// as before, and a single file gets several.
+std::atomic<unsigned> sharedExports{0};
+
+// Formats into pieces for sink: a large mesh on other threads, a small one on this thread.
+bool formatObjBlocks(const Mesh& mesh, const ObjExtras& extras, BlockSink sink, bool share)
+{
+    const ObjText text(mesh, extras);
+    if (!share || text.lineCount() <= kLinesToShare)
+        return formatInTurn(text, sink);
+    const unsigned exports = ++sharedExports;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned formatters = std::clamp(cores / exports, 2u, kMostFormatters + 1) - 1; // this thread writes
+    const bool ok = formatShared(text, sink, formatters);
+    --sharedExports;
+    return ok;
 }
 
 } // namespace
 
-bool formatObj(const Mesh& mesh, const ObjExtras& extras, ObjSink sink)
+bool formatObj(const Mesh& mesh, const ObjExtras& extras, BlockSink sink)
 {
     return formatObjBlocks(mesh, extras, sink, false);
 }
@@ -233,32 +293,13 @@ bool formatObj(const Mesh& mesh, const ObjExtras& extras, ObjSink sink)
 std::string formatObj(const Mesh& mesh, const ObjExtras& extras)
 {
     std::string text;
-    auto append = [](void* context, const char* data, std::size_t size) {
-        static_cast<std::string*>(context)->append(data, size);
-        return true;
-    };
-    formatObj(mesh, extras, ObjSink{append, &text});
+    formatObj(mesh, extras, appendingSink(text));
     return text;
 }
 
 plat::WriteStatus writeObjFile(const Mesh& mesh, const plat::FilePath& path, const ObjExtras& extras)
 {
-    plat::WriteStatus status;
-    plat::Replacement* file = plat::beginReplacement(path, &status);
-    if (!file)
-        return status;
-    auto write = [](void* context, const char* data, std::size_t size) {
-        return plat::writeReplacement(static_cast<plat::Replacement*>(context), data, size);
-    };
-    // A large mesh is written while its next blocks are formatted; a small one on this thread.
-    const bool large = mesh.vertices.size() * 3 + mesh.indices.size() / 3 > kLinesToOverlap;
-    formatObjBlocks(mesh, extras, ObjSink{write, file}, large);
-    return plat::commitReplacement(file); // a failed block write makes this fail and drop the file
-}
-
-std::string objExportPath(const std::string& meshName)
-{
-    return "Content\\Export\\" + nameWithoutSuffix(meshName) + ".obj";
+    return writeReplacing(path, [&](BlockSink sink) { return formatObjBlocks(mesh, extras, sink, true); });
 }
 
 void Mesh::exportMeshAsObj() const
