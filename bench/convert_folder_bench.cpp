@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <sys/wait.h>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -33,6 +34,8 @@ std::vector<std::uint8_t> gridModel(int side)
     return M3File{{m3VertexBuffer(vertices, true), m3IndexList(indices)}}.build();
 }
 
+constexpr long kModels = 200;
+
 // 200 models from 64 to 65,536 vertices (most small, a few large, as a game's folder holds), a
 // texture beside every fourth; made once per process and removed at exit.
 struct MixedFolder {
@@ -41,7 +44,7 @@ struct MixedFolder {
     {
         fs::create_directories(root / "Content" / "models");
         fs::create_directories(root / "Content" / "Textures");
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < kModels; ++i) {
             const int side = i % 25 == 0 ? 256 : 8 + (i * 37) % 96;
             const std::string name = "model" + std::to_string(i);
             const std::vector<std::uint8_t> model = gridModel(side);
@@ -90,21 +93,36 @@ void removeOutput(benchmark::State& state, const fs::path& folder)
     state.ResumeTiming();
 }
 
+// The model files a run wrote into folder (.obj or .glb).
+long convertedModels(const fs::path& folder)
+{
+    long count = 0;
+    std::error_code ignored;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ignored))
+        count += entry.path().extension() == ".obj" || entry.path().extension() == ".glb" ? 1 : 0;
+    return count;
+}
+
 // The folder converted with -j N (state.range(0)) in the given mode, into a RAM file system
-// (state.range(1) 0) or onto the disk (1).
+// (state.range(1) 0) or onto the disk (1). The textured modes end with status 1, since three
+// models in four have no texture to take (each reported): every model's file must be there.
 void ConvertFolderAtATime(benchmark::State& state, const char* mode)
 {
     const MixedFolder& folder = mixedFolder();
     const fs::path output = target(state.range(1) != 0).folder / "converted";
     const std::string command = std::string(VT_CONVERTER) + " " + mode + " -j " + std::to_string(state.range(0)) +
                                 " -o " + output.string() + " " + (folder.root / "Content" / "models").string() +
-                                " >/dev/null";
+                                " >/dev/null 2>&1";
+    const int allowedStatus = *mode ? 1 : 0;
     const double cpuBefore = childCpuMilliseconds();
     for (auto _ : state) {
         removeOutput(state, output);
-        if (std::system(command.c_str()) != 0)
+        const int status = std::system(command.c_str());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) > allowedStatus)
             state.SkipWithError("vantorel-convert failed");
     }
+    if (convertedModels(output) != kModels)
+        state.SkipWithError("not every model was converted");
     state.counters["child_cpu_ms"] = (childCpuMilliseconds() - cpuBefore) / static_cast<double>(state.iterations());
     state.SetLabel(target(state.range(1) != 0).name);
 }
