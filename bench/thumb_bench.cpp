@@ -2,7 +2,8 @@
 // loading the same folder the viewer's way (scanModelFolder on an offscreen context, after the
 // viewer's own context and scene set-up): time per model and peak resident memory. And one
 // picture of the heavy sample at 800 x 600 with its texture: vantorel-thumb on its M3 against
-// F3D (`f3d --output`, which needs an X display) on its textured OBJ.
+// F3D (`f3d --output`, which needs an X display) on its textured OBJ. And the fixed cost: the
+// cube's 256-pixel --thumbnail against a program that only loads OSMesa and draws one triangle.
 #include "app/scene.h"
 #include "bench/bench_support.h"
 #include "bench/heavy_content.h"
@@ -152,11 +153,34 @@ void ThumbnailHeavySample(benchmark::State& state, bool f3d)
     state.counters["peakRssMiB"] = peakRssMiB(RUSAGE_CHILDREN); // the largest child of this benchmark binary so far
 }
 
+// One 256 x 256 thumbnail of the sample cube as a file manager asks for it (--thumbnail), or the
+// floor: the OSMesa program that makes a context of that size and draws one triangle.
+void ThumbnailCube(benchmark::State& state, bool floor)
+{
+    if (!preparePeerContent()) {
+        state.SkipWithError("the sample content could not be made; see /tmp/vantorel-thumb-peer-bench/*.stderr");
+        return;
+    }
+    const std::string root = kPeerFolder;
+    const std::vector<std::string> args =
+        floor ? std::vector<std::string>{VT_OSMESA_FLOOR, "256"}
+              : std::vector<std::string>{VT_THUMB, "--thumbnail", "256", root + "/Content/models/cube.m3", root + "/cube.png"};
+    const double cpuBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
+    for (auto _ : state)
+        if (!bench::runProgram(args, root + (floor ? "/floor" : "/cube"))) {
+            state.SkipWithError(floor ? "the OSMesa floor program failed" : "vantorel-thumb --thumbnail failed");
+            return;
+        }
+    state.counters["cpuSeconds"] = (bench::cpuSeconds(RUSAGE_CHILDREN) - cpuBefore) / static_cast<double>(state.iterations());
+}
+
 // Wall-clock time: the thumbnailer's work is done in a child process.
 BENCHMARK(ThumbnailFolder)->Args({800, 600})->Args({200, 150})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(ViewerScanFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK_CAPTURE(ThumbnailHeavySample, vantorel_thumb, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK_CAPTURE(ThumbnailHeavySample, f3d, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(ThumbnailCube, vantorel_thumb_256, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK_CAPTURE(ThumbnailCube, osmesa_floor_256, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
 

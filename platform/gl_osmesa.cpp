@@ -8,6 +8,8 @@
 //  [X] Pixels read back top row first (OSMesa told to keep row 0 at the top)
 //  [X] wglGetProcAddress returns null for entry points the context does not offer
 //  [X] Tests may hide one entry point by name (platform/offscreen_testing.h)
+//  [X] Small pictures drawn on the calling thread: llvmpipe's rasterizer threads (one per core,
+//      started with the first context) cost more to start and feed than they save on them
 //  [ ] Window services of window.h (no messages; link window_sdl.cpp for those)
 //  [ ] Separate back buffer: drawing after a swap goes on in the same memory (not needed)
 #include "platform/gl_context.h"
@@ -17,6 +19,7 @@
 
 #include <GL/osmesa.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,6 +42,7 @@ struct RenderingContext {
 namespace {
 
 constexpr int kMaxSide = 16384;
+constexpr long kFewPixels = 512L * 512; // up to this, one thread draws (a thumbnail, a test's surface)
 
 std::vector<Window*> surfaces;
 std::vector<DeviceContext*> deviceContexts;
@@ -63,6 +67,18 @@ void releaseCurrent()
     OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
     currentContext = nullptr;
     currentSurface = nullptr;
+}
+
+// Decided once, by the surface of the first context: llvmpipe reads LP_NUM_THREADS when OSMesa
+// makes its first context, and keeps the threads for the process. A value already set stands.
+void chooseRasterThreads(const Window& surface)
+{
+    static bool chosen = false;
+    if (chosen)
+        return;
+    chosen = true;
+    if (static_cast<long>(surface.width) * surface.height <= kFewPixels)
+        ::setenv("LP_NUM_THREADS", "0", 0);
 }
 
 } // namespace
@@ -145,6 +161,7 @@ HGLRC wglCreateContext(HDC dc)
 {
     if (!surfaceOf(dc) || dc->pixelFormat == 0)
         return nullptr;
+    chooseRasterThreads(*dc->window);
     OSMesaContext osmesa = OSMesaCreateContextExt(OSMESA_RGBA, dc->format.cDepthBits, dc->format.cStencilBits,
                                                   dc->format.cAccumBits, nullptr);
     if (!osmesa)

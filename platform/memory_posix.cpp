@@ -7,8 +7,9 @@
 //  [X] Regions of 64 MiB (more for a larger array), 2 MiB aligned, reserved without backing;
 //      madvise(MADV_HUGEPAGE) where the system has it, nothing where it does not
 //  [X] Arrays packed at 64-byte steps; the space of the region's last array taken back when it is
-//      given back (a failed load, a grown vector); a region unmapped when its last live array
-//      is given back, the latest one kept (and reused from its start) for the next load
+//      given back (a failed load, a grown vector); a region emptied by its last live array kept,
+//      with its pages, for the next loads: the latest one, and up to four more of the usual size
+//      (a scan loaded again, the workers of a converter); any other unmapped
 //  [X] operator new's memory when a region cannot be mapped or the region table is full
 //  [X] Calls from any thread (one lock); the table outlives every static array holder
 //  [ ] Reuse of the space of arrays given back in the middle of a region while others in it live
@@ -28,6 +29,7 @@ constexpr std::size_t kSmallArray = std::size_t{256} << 10;
 constexpr std::size_t kRegionBytes = std::size_t{64} << 20;
 constexpr std::size_t kAlignment = 64;
 constexpr std::size_t kMostRegions = 1024; // 64 GiB in regions; beyond that, operator new
+constexpr std::size_t kMostSpareRegions = 4; // emptied regions kept besides the latest
 
 struct Region {
     char* base;
@@ -74,7 +76,16 @@ void removeRegion(std::size_t i)
     --gRegionCount;
 }
 
-// Memory from the latest region, a new one, or null when no region can be had.
+// The number of empty regions other than the latest.
+std::size_t spareRegions()
+{
+    std::size_t spare = 0;
+    for (std::size_t i = 0; i + 1 < gRegionCount; ++i)
+        spare += gRegions[i].live == 0 ? 1 : 0;
+    return spare;
+}
+
+// Memory from the latest region, an emptied one kept, a new one, or null when none can be had.
 void* takeFromRegions(std::size_t step)
 {
     if (gRegionCount > 0) {
@@ -85,10 +96,20 @@ void* takeFromRegions(std::size_t step)
             latest.live += step;
             return memory;
         }
-        if (latest.live == 0) { // the kept region is too small for this array
-            ::munmap(latest.base, latest.size);
+        if (latest.live == 0 && (latest.size != kRegionBytes || spareRegions() >= kMostSpareRegions)) {
+            ::munmap(latest.base, latest.size); // too small for this array, and no room to keep it
             --gRegionCount;
         }
+    }
+    for (std::size_t i = 0; i < gRegionCount; ++i) {
+        if (gRegions[i].live != 0 || gRegions[i].size < step)
+            continue;
+        Region spare = gRegions[i]; // its pages are mapped already: it becomes the latest
+        removeRegion(i);
+        spare.used = step;
+        spare.live = step;
+        gRegions[gRegionCount++] = spare;
+        return spare.base;
     }
     if (gRegionCount == kMostRegions)
         return nullptr;
@@ -130,10 +151,9 @@ void giveBackArrayMemory(void* memory, std::size_t bytes) noexcept
                 region.used -= step; // the last array: its space goes to the next one
             if (region.live != 0)
                 return;
-            if (i + 1 == gRegionCount) {
-                region.used = 0; // kept, with its pages, for the next model
-                return;
-            }
+            region.used = 0;
+            if (i + 1 == gRegionCount || (region.size == kRegionBytes && spareRegions() <= kMostSpareRegions))
+                return; // kept, with its pages, for the next models (spareRegions counts this one)
             ::munmap(region.base, region.size);
             removeRegion(i);
             return;

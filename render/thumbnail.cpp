@@ -14,6 +14,7 @@
 #include "model/mesh.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h> // the combine constants (OpenGL 1.3), which mingw-w64's gl.h leaves out
 
 #include <algorithm>
 #include <cmath>

@@ -38,8 +38,10 @@ set_tests_properties(hardening.hostile_e2e PROPERTIES TIMEOUT 900)
 # Valgrind memcheck over the converter and the viewer; the release tree only, since memcheck
 # cannot run a program built with AddressSanitizer.
 if(NOT VANTOREL_SANITIZE)
+    add_library(memcheck_mimalloc_shim SHARED ${CMAKE_CURRENT_LIST_DIR}/e2e/memcheck_mimalloc_shim.c)
     add_test(NAME hardening.valgrind
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/valgrind_check.sh $<TARGET_FILE:vantorel>
-                     $<TARGET_FILE:vantorel-convert> $<TARGET_FILE:vantorel-make-samples> $<TARGET_FILE:vantorel-make-hostile>)
+                     $<TARGET_FILE:vantorel-convert> $<TARGET_FILE:vantorel-make-samples> $<TARGET_FILE:vantorel-make-hostile>
+                     $<TARGET_FILE:memcheck_mimalloc_shim>)
     set_tests_properties(hardening.valgrind PROPERTIES TIMEOUT 1500)
 endif()

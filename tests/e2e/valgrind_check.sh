@@ -3,17 +3,18 @@
 # its glTF mode) and on every hostile model, the viewer on the sample content under Xvfb for two
 # hundred frames with some keys pressed. Fails on any invalid read or write or use of uninitialised
 # memory.
-# Usage: valgrind_check.sh VIEWER CONVERTER MAKE-SAMPLES MAKE-HOSTILE
+# Usage: valgrind_check.sh VIEWER CONVERTER MAKE-SAMPLES MAKE-HOSTILE MIMALLOC-SHIM
 set -euo pipefail
 
-if [ $# -ne 4 ]; then
-    echo "Usage: $0 VIEWER CONVERTER MAKE-SAMPLES MAKE-HOSTILE" >&2
+if [ $# -ne 5 ]; then
+    echo "Usage: $0 VIEWER CONVERTER MAKE-SAMPLES MAKE-HOSTILE MIMALLOC-SHIM" >&2
     exit 2
 fi
 viewer=$(realpath "$1")
 converter=$(realpath "$2")
 make_samples=$(realpath "$3")
 make_hostile=$(realpath "$4")
+shim=$(realpath "$5")
 here=$(cd "$(dirname "$0")" && pwd)
 
 . "$here/screen_checks.sh"
@@ -26,7 +27,13 @@ viewer_pid=""
 viewer_log=""
 started=$SECONDS
 # A code of its own, so that memcheck's verdict is not mistaken for the converter's exit code 1.
-memcheck=(valgrind --error-exitcode=97 --errors-for-leak-kinds=none --suppressions="$here/../valgrind.supp")
+# The programs take their memory from mimalloc, linked in as a library of its own: memcheck puts
+# its own malloc in that library's place, as it does in the C library's, to see every heap block,
+# and the preloaded shim sends the call it does not take (reallocarray) through realloc. mimalloc
+# gives one address many names (free, delete, delete[]), so memcheck cannot tell which was meant:
+# mismatched frees are left to AddressSanitizer, which checks them in the asan tree.
+memcheck=(env LD_PRELOAD="$shim" valgrind --error-exitcode=97 --errors-for-leak-kinds=none
+          --suppressions="$here/../valgrind.supp" --soname-synonyms=somalloc=libmimalloc.so* --show-mismatched-frees=no)
 
 # fail, start_xvfb and stop_xvfb, with the other helpers the end-to-end tests share; the helpers
 # this script defines below take the place of those of the same name.

@@ -1,0 +1,54 @@
+// Array memory on POSIX systems: a region emptied while another is in use keeps its pages for
+// the next arrays instead of going back to the system.
+#include "platform/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Taken {
+    unsigned char* memory;
+    std::size_t bytes;
+    unsigned char fill;
+};
+
+Taken take(std::size_t bytes, unsigned char fill)
+{
+    auto* memory = static_cast<unsigned char*>(plat::takeArrayMemory(bytes));
+    std::memset(memory, fill, bytes);
+    return {memory, bytes, fill};
+}
+
+bool intact(const Taken& taken)
+{
+    for (std::size_t i = 0; i < taken.bytes; ++i)
+        if (taken.memory[i] != taken.fill)
+            return false;
+    return true;
+}
+
+TEST(ArrayMemoryPosix, RegionsEmptiedWhileOthersLiveAreKeptWithTheirPages)
+{
+    // A fills most of a region and B then needs another; A's region, emptied while B lives, is
+    // not given back to the system: a later array of that size gets it with A's bytes still there.
+    Taken a = take(40 << 20, 0xA5);
+    Taken b = take(40 << 20, 0x11);
+    plat::giveBackArrayMemory(a.memory, a.bytes);
+    std::vector<unsigned char*> later;
+    bool reused = false;
+    for (int i = 0; i < 8 && !reused; ++i) {
+        later.push_back(static_cast<unsigned char*>(plat::takeArrayMemory(40 << 20)));
+        reused = later.back() == a.memory;
+    }
+    ASSERT_TRUE(reused);
+    EXPECT_TRUE(intact(a)) << "the region's pages were given back and mapped afresh";
+    EXPECT_TRUE(intact(b));
+    for (unsigned char* memory : later)
+        plat::giveBackArrayMemory(memory, 40 << 20);
+    plat::giveBackArrayMemory(b.memory, b.bytes);
+}
+
+} // namespace
