@@ -331,10 +331,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Tree tree = treeFrom(data, end);
     const std::vector<Query> queries = queriesFrom(data, end);
 
+    // The trees stand four folders below this process's own: a query climbs at most four times
+    // (one ".." a name), so what it reaches is never changed by another process meanwhile.
     const std::string scratch = fuzzScratchFolder().string();
     const std::string outside = scratch + "/outside";
     std::ofstream(outside, std::ios::binary) << "outside";
-    const std::string roots[2] = {scratch + "/one", scratch + "/two"};
+    const std::string below = scratch + "/d/d/d";
+    fs::create_directories(below);
+    const std::string roots[2] = {below + "/one", below + "/two"};
     for (int i = 0; i < 2; ++i) {
         std::error_code ignored;
         fs::remove_all(roots[i], ignored);
