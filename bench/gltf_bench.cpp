@@ -5,7 +5,8 @@
 #include "export/gltf_writer.h"
 #include "bench/sample_folder.h"
 #include "export/obj_writer.h"
-#include "export/texture_png.h"
+#include "export/png_writer.h"
+#include "texture/dxt_decode.h"
 #include "model/mesh.h"
 #include "platform/files.h"
 

@@ -3,7 +3,8 @@
 // the 65,536-vertex sample model.
 #include "bench/sample_folder.h"
 #include "export/obj_writer.h"
-#include "export/texture_png.h"
+#include "export/png_writer.h"
+#include "texture/dxt_decode.h"
 #include "model/mesh.h"
 #include "platform/files.h"
 #include "writers/dds_writer.h"

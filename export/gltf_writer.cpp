@@ -1,13 +1,16 @@
 // The glTF writer. The binary chunk holds the positions, normals, texture coordinates, indices and
-// the PNG one after another; the JSON chunk describes them. A first pass over the mesh finds what
-// the JSON needs (bounds, counts, index size); then the file is written out in blocks, straight
-// from the mesh, with no copy of its arrays.
+// the PNG one after another; the JSON chunk (nlohmann-json, keys in a fixed order) describes them.
+// A first pass over the mesh prepares what the file needs (bounds, the triangles as written,
+// the index size); then the file is written out in blocks, the vertex arrays straight from the
+// mesh.
 #include "export/gltf_writer.h"
 
+#include "export/block_sink.h"
 #include "platform/ansi_text.h"
 
+#include <nlohmann/json.hpp>
+
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -30,83 +33,45 @@ constexpr int kArrayBuffer = 34962, kElementArrayBuffer = 34963;
 constexpr int kLinear = 9729;
 constexpr int kModePoints = 0, kModeTriangles = 4;
 
+// Objects keep their keys in the order they are set, so the same mesh gives the same bytes.
+using Json = nlohmann::ordered_json;
+
 std::uint64_t paddedTo4(std::uint64_t size)
 {
     return (size + 3) / 4 * 4;
 }
 
-// The JSON text, appended piece by piece.
-struct Json {
-    std::string text;
-
-    Json& operator<<(const char* piece)
-    {
-        text += piece;
-        return *this;
-    }
-    Json& operator<<(const std::string& piece)
-    {
-        text += piece;
-        return *this;
-    }
-    Json& operator<<(std::uint64_t value)
-    {
-        char digits[24];
-        text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-        return *this;
-    }
-    Json& operator<<(int value) { return *this << static_cast<std::uint64_t>(value); }
-    // A float as the shortest decimal that reads back as the same double, so that a reader that
-    // widens the stored float to double finds the very value: POSITION's bounds must be exact.
-    Json& operator<<(float value)
-    {
-        char digits[32];
-        text.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<double>(value)).ptr);
-        return *this;
-    }
-    // A "name" member, between before and after, unless the name is empty. The program's text
-    // (its ANSI code page) goes into the JSON string as UTF-8.
-    void named(const std::string& name, const char* before, const char* after = "")
-    {
-        if (name.empty())
-            return;
-        text += before;
-        text += "\"name\":\"";
-        for (char c : plat::ansiToUtf8(name.c_str())) {
-            if (c == '"' || c == '\\')
-                text += '\\';
-            text += c;
-        }
-        text += '"';
-        text += after;
-    }
-};
-
 struct Vec3 {
     double x, y, z;
 };
+
+// The one turn from the model's axes into glTF's: (x, y, z) becomes (x, z, -y), so that the
+// model's up (+z) is glTF's up (+y). Exact for floats widened to double.
+Vec3 toGltfAxes(double x, double y, double z)
+{
+    return {x, z, -y};
+}
+
+Vec3 gltfPosition(const VertexRecord& v)
+{
+    return toGltfAxes(v.x, v.y, v.z);
+}
+
+Vec3 gltfNormal(const VertexRecord& v)
+{
+    return toGltfAxes(v.nx, v.ny, v.nz);
+}
 
 double lengthOf(Vec3 a)
 {
     return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
 }
 
-// A vertex's position and normal in glTF's axes.
-Vec3 glPosition(const VertexRecord& v)
-{
-    return {v.x, v.z, -static_cast<double>(v.y)};
-}
-
-Vec3 glNormal(const VertexRecord& v)
-{
-    return {v.nx, v.nz, -static_cast<double>(v.ny)};
-}
-
-// The unit normal of triangle a, b, c (counter-clockwise is its front, as in glTF), or a
-// length of 0 when it has no area or its size overflows.
+// The unit normal of triangle a, b, c in glTF's axes (counter-clockwise is its front, as in
+// glTF), or a length of 0 when it has no area or its size overflows.
 Vec3 faceNormal(const VertexRecord& a, const VertexRecord& b, const VertexRecord& c)
 {
-    const Vec3 pa = glPosition(a), pb = glPosition(b), pc = glPosition(c);
+    const Vec3 pa = gltfPosition(a), pb = gltfPosition(b), pc = gltfPosition(c);
     const Vec3 e1{pb.x - pa.x, pb.y - pa.y, pb.z - pa.z}, e2{pc.x - pa.x, pc.y - pa.y, pc.z - pa.z};
     const Vec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
     const double length = lengthOf(n);
@@ -115,18 +80,78 @@ Vec3 faceNormal(const VertexRecord& a, const VertexRecord& b, const VertexRecord
     return {n.x / length, n.y / length, n.z / length};
 }
 
-// A zero normal has no direction to keep; it takes that of the first triangle (as written) that
-// uses the vertex and has an area, as glTF readers light a mesh without normals, else up. Only
-// the entries of vertices with a zero normal are meaningful.
-std::vector<float> zeroNormalDirections(const Mesh& mesh, const std::vector<std::uint8_t>& zero, const std::uint16_t* triangles,
-                                        std::size_t indexCount)
+// Whether the triangle's front (counter-clockwise, as glTF has it) faces away from the side its
+// vertex normals point to. The turn from the model's axes to glTF's keeps that answer, so it is
+// asked in the model's axes.
+bool facesAgainstNormals(const VertexRecord& a, const VertexRecord& b, const VertexRecord& c)
 {
-    std::vector<float> out(3 * mesh.vertices.size());
-    std::vector<std::uint8_t> pending = zero;
-    for (std::size_t i = 0; i < pending.size(); ++i)
-        out[3 * i + 1] = 1;
-    for (std::size_t t = 0; t + 2 < indexCount; t += 3) {
-        const std::uint16_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+    const double e1[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+    const double e2[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+    const double face[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const double normals[3] = {double(a.nx) + b.nx + c.nx, double(a.ny) + b.ny + c.ny, double(a.nz) + b.nz + c.nz};
+    return face[0] * normals[0] + face[1] * normals[1] + face[2] * normals[2] < 0;
+}
+
+// The triangles as the file holds them. The viewer culls no faces and lights both sides of a
+// triangle with the normals as stored, whichever way it is wound; glTF lights a triangle's back
+// with its normals reversed. So each triangle is wound to face where its normals point (and the
+// material is double-sided). A triangle that names one vertex twice has no area: the viewer
+// draws nothing of it, and it is left out (glTF's validator would point it out).
+struct GltfTriangles {
+    std::vector<std::uint16_t> indices; // whole triangles, as written
+    std::uint64_t withoutArea = 0;
+    std::uint64_t turned = 0;
+    bool wide = false; // an index is 65535, which 16-bit lists reserve
+};
+
+GltfTriangles prepareTriangles(const Mesh& mesh)
+{
+    GltfTriangles out;
+    if (mesh.vertices.empty())
+        return out;
+    const std::size_t whole = mesh.indices.size() / 3 * 3;
+    out.indices.reserve(whole);
+    for (std::size_t t = 0; t < whole; t += 3) {
+        const std::uint16_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+        if (a == b || b == c || a == c) {
+            ++out.withoutArea;
+            continue;
+        }
+        const bool turn = facesAgainstNormals(mesh.vertices[a], mesh.vertices[b], mesh.vertices[c]);
+        out.turned += turn;
+        out.indices.insert(out.indices.end(), {a, turn ? c : b, turn ? b : c});
+        out.wide = out.wide || a == kPrimitiveRestart16 || b == kPrimitiveRestart16 || c == kPrimitiveRestart16;
+    }
+    return out;
+}
+
+// glTF wants unit normals, while the viewer keeps the decoded ones at about half length. A zero
+// normal has no direction to keep; it takes that of the first triangle (as written) that uses the
+// vertex and has an area, as glTF readers light a mesh without normals, else up.
+std::vector<float> unitNormals(const Mesh& mesh, const GltfTriangles& triangles)
+{
+    const std::size_t count = mesh.vertices.size();
+    std::vector<float> out(3 * count);
+    std::vector<std::uint8_t> pending; // per vertex, once one has a zero normal
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vec3 normal = gltfNormal(mesh.vertices[i]);
+        const double length = lengthOf(normal);
+        if (length == 0) {
+            if (pending.empty())
+                pending.assign(count, 0);
+            pending[i] = 1;
+            out[3 * i + 1] = 1;
+            continue;
+        }
+        out[3 * i] = static_cast<float>(normal.x / length);
+        out[3 * i + 1] = static_cast<float>(normal.y / length);
+        out[3 * i + 2] = static_cast<float>(normal.z / length);
+    }
+    if (pending.empty())
+        return out;
+    const std::vector<std::uint16_t>& written = triangles.indices;
+    for (std::size_t t = 0; t + 2 < written.size(); t += 3) {
+        const std::uint16_t a = written[t], b = written[t + 1], c = written[t + 2];
         if (!pending[a] && !pending[b] && !pending[c])
             continue;
         const Vec3 face = faceNormal(mesh.vertices[a], mesh.vertices[b], mesh.vertices[c]);
@@ -143,81 +168,132 @@ std::vector<float> zeroNormalDirections(const Mesh& mesh, const std::vector<std:
     return out;
 }
 
-// Whether the triangle's front (counter-clockwise, as glTF has it) faces away from the side its
-// vertex normals point to. The turn from the model's axes to glTF's keeps that answer.
-bool facesAgainstNormals(const VertexRecord& a, const VertexRecord& b, const VertexRecord& c)
-{
-    const double e1[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
-    const double e2[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
-    const double face[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
-    const double normals[3] = {double(a.nx) + b.nx + c.nx, double(a.ny) + b.ny + c.ny, double(a.nz) + b.nz + c.nz};
-    return face[0] * normals[0] + face[1] * normals[1] + face[2] * normals[2] < 0;
-}
-
-// The viewer culls no faces and lights both sides of a triangle with the normals as stored,
-// whichever way it is wound; glTF lights a triangle's back with its normals reversed. So each
-// triangle is wound to face where its normals point (and the material is double-sided). A
-// triangle that names one vertex twice has no area: the viewer draws nothing of it, and it is
-// left out (glTF's validator would point it out).
-bool hasArea(const std::uint16_t* t)
-{
-    return t[0] != t[1] && t[1] != t[2] && t[0] != t[2];
-}
-
 // One bufferView.
-void addView(Json& views, std::uint64_t offset, std::uint64_t length, int target)
+Json bufferView(std::uint64_t offset, std::uint64_t length, int target)
 {
-    if (views.text.size() > 1)
-        views << ",";
-    views << "{\"buffer\":0,\"byteOffset\":" << offset << ",\"byteLength\":" << length;
+    Json view = {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", length}};
     if (target)
-        views << ",\"target\":" << target;
-    views << "}";
+        view["target"] = target;
+    return view;
 }
 
+// A float as the double it widens to: nlohmann-json writes the shortest decimal that reads back
+// as that double, so a reader finds the very value (POSITION's bounds must be exact). A whole
+// number goes in as an integer, written without the ".0" (a float that large is whole anyway).
+Json gltfNumber(float value)
+{
+    constexpr float kWholeBelow = 9007199254740992.0f; // 2^53
+    if (value == std::trunc(value) && std::fabs(value) < kWholeBelow && !(value == 0 && std::signbit(value)))
+        return static_cast<std::int64_t>(value);
+    return static_cast<double>(value);
+}
 
-// Where the file's bytes go, in blocks.
-struct ByteSink {
-    bool (*write)(void* context, const void* data, std::size_t size);
-    void* context;
-};
+Json gltfBounds(const float values[3])
+{
+    return Json::array({gltfNumber(values[0]), gltfNumber(values[1]), gltfNumber(values[2])});
+}
 
 // What the first pass found, and the JSON it wrote from it.
 struct GlbPlan {
     GlbContents contents;
     GlbLayout layout;
+    GltfTriangles triangles;
     std::string json; // padded with spaces to a multiple of 4
     std::uint64_t fileSize = 0;
-    std::vector<std::uint8_t> zeroNormal; // per vertex, when any normal is zero
 };
+
+// The JSON chunk's text for the plan's layout; name is the program's text (its ANSI code page).
+std::string gltfJson(const GlbPlan& plan, const std::string& name, const float low[3], const float high[3])
+{
+    const GlbLayout& layout = plan.layout;
+    const std::uint64_t vertexCount = layout.vertexCount, indexCount = layout.indexCount;
+    const bool textured = plan.contents.textured, wide = layout.wideIndices;
+    Json json;
+    json["asset"] = {{"version", "2.0"}, {"generator", "Vantorel " VANTOREL_VERSION}};
+    json["scene"] = 0;
+    Json scene = Json::object();
+    if (vertexCount)
+        scene["nodes"] = Json::array({0});
+    json["scenes"] = Json::array({scene});
+    if (vertexCount) {
+        // The names go into the JSON strings as UTF-8; an empty one is left out.
+        const std::string utf8 = plat::ansiToUtf8(name.c_str());
+        auto named = [&](Json object) {
+            if (!utf8.empty())
+                object["name"] = utf8;
+            return object;
+        };
+        Json node = {{"mesh", 0}};
+        if (!utf8.empty())
+            node["name"] = utf8;
+        json["nodes"] = Json::array({node});
+
+        Json attributes = {{"POSITION", 0}, {"NORMAL", 1}};
+        if (textured)
+            attributes["TEXCOORD_0"] = 2;
+        Json primitive = {{"attributes", attributes}};
+        if (indexCount)
+            primitive["indices"] = textured ? 3 : 2;
+        primitive["material"] = 0;
+        primitive["mode"] = indexCount ? kModeTriangles : kModePoints;
+        Json mesh = named(Json::object());
+        mesh["primitives"] = Json::array({primitive});
+        json["meshes"] = Json::array({mesh});
+
+        Json pbr = Json::object();
+        if (textured)
+            pbr["baseColorTexture"] = {{"index", 0}};
+        pbr["metallicFactor"] = 0;
+        pbr["roughnessFactor"] = 1;
+        Json material = named(Json::object());
+        material["pbrMetallicRoughness"] = pbr;
+        material["alphaMode"] = "OPAQUE";
+        material["doubleSided"] = true;
+        json["materials"] = Json::array({material});
+
+        Json accessors = Json::array();
+        Json views = Json::array();
+        accessors.push_back({{"bufferView", 0}, {"componentType", kFloat}, {"count", vertexCount}, {"type", "VEC3"},
+                             {"min", gltfBounds(low)}, {"max", gltfBounds(high)}});
+        accessors.push_back({{"bufferView", 1}, {"componentType", kFloat}, {"count", vertexCount}, {"type", "VEC3"}});
+        views.push_back(bufferView(layout.positionsOffset, vertexCount * 12, kArrayBuffer));
+        views.push_back(bufferView(layout.normalsOffset, vertexCount * 12, kArrayBuffer));
+        if (textured) {
+            accessors.push_back({{"bufferView", 2}, {"componentType", kFloat}, {"count", vertexCount}, {"type", "VEC2"}});
+            views.push_back(bufferView(layout.texCoordsOffset, vertexCount * 8, kArrayBuffer));
+        }
+        if (indexCount) {
+            accessors.push_back({{"bufferView", views.size()}, {"componentType", wide ? kUnsignedInt : kUnsignedShort},
+                                 {"count", indexCount}, {"type", "SCALAR"}});
+            views.push_back(bufferView(layout.indicesOffset, indexCount * (wide ? 4 : 2), kElementArrayBuffer));
+        }
+        if (textured) {
+            // The viewer's texture: linear filtering both ways, no mip-maps, repeating (GL's default).
+            json["textures"] = Json::array({{{"sampler", 0}, {"source", 0}}});
+            json["samplers"] = Json::array({{{"magFilter", kLinear}, {"minFilter", kLinear}}});
+            json["images"] = Json::array({{{"bufferView", views.size()}, {"mimeType", "image/png"}}});
+            views.push_back(bufferView(layout.imageOffset, layout.pngSize, 0));
+        }
+        json["accessors"] = std::move(accessors);
+        json["bufferViews"] = std::move(views);
+        json["buffers"] = Json::array({{{"byteLength", layout.binarySize}}});
+    }
+    // Valid UTF-8 by construction; replace rather than throw all the same.
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 GlbPlan planGlb(const Mesh& mesh, const std::vector<std::uint8_t>* png)
 {
     GlbPlan plan;
     GlbContents& contents = plan.contents;
     const std::uint64_t vertexCount = mesh.vertices.size();
-    const std::size_t wholeIndices = vertexCount ? mesh.indices.size() / 3 * 3 : 0;
-    std::uint64_t indexCount = 0;
-    bool wide = false;
-    for (std::size_t t = 0; t < wholeIndices; t += 3) {
-        const std::uint16_t* triangle = mesh.indices.data() + t;
-        if (!hasArea(triangle))
-            continue;
-        indexCount += 3;
-        wide = wide || triangle[0] == kPrimitiveRestart16 || triangle[1] == kPrimitiveRestart16 || triangle[2] == kPrimitiveRestart16;
-    }
-    contents.triangles = indexCount / 3;
-    contents.trianglesWithoutArea = (wholeIndices - indexCount) / 3;
-    contents.wideIndices = wide;
-    contents.textured = png && !png->empty() && vertexCount;
-    const GlbLayout layout = plan.layout = planGlbLayout(vertexCount, indexCount, wide, contents.textured ? png->size() : 0);
 
     // The positions' bounds go into the JSON; a coordinate that is not a number (or infinite)
     // has no place in the file.
     float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
     for (std::uint64_t i = 0; i < vertexCount; ++i) {
-        const VertexRecord& v = mesh.vertices[i];
-        const float p[3] = {v.x, v.z, -v.y};
+        const Vec3 turned = gltfPosition(mesh.vertices[i]);
+        const float p[3] = {static_cast<float>(turned.x), static_cast<float>(turned.y), static_cast<float>(turned.z)};
         for (int k = 0; k < 3; ++k) {
             if (!std::isfinite(p[k])) {
                 contents.problem = "has a vertex position that is not a finite number";
@@ -226,73 +302,21 @@ GlbPlan planGlb(const Mesh& mesh, const std::vector<std::uint8_t>* png)
             low[k] = i == 0 || p[k] < low[k] ? p[k] : low[k];
             high[k] = i == 0 || p[k] > high[k] ? p[k] : high[k];
         }
-        if (v.nx == 0 && v.ny == 0 && v.nz == 0) {
-            if (plan.zeroNormal.empty())
-                plan.zeroNormal.assign(vertexCount, 0);
-            plan.zeroNormal[i] = 1;
-        }
     }
 
-    const bool textured = contents.textured;
-    const std::string name = nameWithoutSuffix(mesh.name);
-    Json json;
-    json << "{\"asset\":{\"version\":\"2.0\",\"generator\":\"Vantorel " VANTOREL_VERSION "\"},\"scene\":0,\"scenes\":[{";
-    if (vertexCount)
-        json << "\"nodes\":[0]";
-    json << "}]";
-    if (vertexCount) {
-        json << ",\"nodes\":[{\"mesh\":0";
-        json.named(name, ",");
-        json << "}],\"meshes\":[{";
-        json.named(name, "", ",");
-        json << "\"primitives\":[{\"attributes\":{\"POSITION\":0,\"NORMAL\":1";
-        if (textured)
-            json << ",\"TEXCOORD_0\":2";
-        json << "}";
-        if (indexCount)
-            json << ",\"indices\":" << (textured ? 3 : 2);
-        json << ",\"material\":0,\"mode\":" << (indexCount ? kModeTriangles : kModePoints) << "}]}]";
-        json << ",\"materials\":[{";
-        json.named(name, "", ",");
-        json << "\"pbrMetallicRoughness\":{";
-        if (textured)
-            json << "\"baseColorTexture\":{\"index\":0},";
-        json << "\"metallicFactor\":0,\"roughnessFactor\":1},\"alphaMode\":\"OPAQUE\",\"doubleSided\":true}]";
+    plan.triangles = prepareTriangles(mesh);
+    const GltfTriangles& triangles = plan.triangles;
+    contents.triangles = triangles.indices.size() / 3;
+    contents.trianglesWithoutArea = triangles.withoutArea;
+    contents.trianglesTurned = triangles.turned;
+    contents.wideIndices = triangles.wide;
+    contents.textured = png && !png->empty() && vertexCount;
+    plan.layout = planGlbLayout(vertexCount, triangles.indices.size(), triangles.wide, contents.textured ? png->size() : 0);
 
-        Json accessors, views;
-        accessors << "[{\"bufferView\":0,\"componentType\":" << kFloat << ",\"count\":" << vertexCount
-                  << ",\"type\":\"VEC3\",\"min\":[" << low[0] << "," << low[1] << "," << low[2] << "],\"max\":["
-                  << high[0] << "," << high[1] << "," << high[2] << "]}";
-        accessors << ",{\"bufferView\":1,\"componentType\":" << kFloat << ",\"count\":" << vertexCount << ",\"type\":\"VEC3\"}";
-        views << "[";
-        addView(views, layout.positionsOffset, vertexCount * 12, kArrayBuffer);
-        addView(views, layout.normalsOffset, vertexCount * 12, kArrayBuffer);
-        int view = 2;
-        if (textured) {
-            accessors << ",{\"bufferView\":2,\"componentType\":" << kFloat << ",\"count\":" << vertexCount << ",\"type\":\"VEC2\"}";
-            addView(views, layout.texCoordsOffset, vertexCount * 8, kArrayBuffer);
-            view = 3;
-        }
-        if (indexCount) {
-            accessors << ",{\"bufferView\":" << view++ << ",\"componentType\":" << (wide ? kUnsignedInt : kUnsignedShort)
-                      << ",\"count\":" << indexCount << ",\"type\":\"SCALAR\"}";
-            addView(views, layout.indicesOffset, indexCount * (wide ? 4 : 2), kElementArrayBuffer);
-        }
-        if (textured) {
-            addView(views, layout.imageOffset, png->size(), 0);
-            // The viewer's texture: linear filtering both ways, no mip-maps, repeating (GL's default).
-            json << ",\"textures\":[{\"sampler\":0,\"source\":0}],\"samplers\":[{\"magFilter\":" << kLinear
-                 << ",\"minFilter\":" << kLinear << "}],\"images\":[{\"bufferView\":" << view
-                 << ",\"mimeType\":\"image/png\"}]";
-        }
-        json << ",\"accessors\":" << accessors.text << "],\"bufferViews\":" << views.text << "],\"buffers\":[{\"byteLength\":"
-             << layout.binarySize << "}]";
-    }
-    json << "}";
-    plan.json = std::move(json.text);
+    plan.json = gltfJson(plan, nameWithoutSuffix(mesh.name), low, high);
     plan.json.resize(paddedTo4(plan.json.size()), ' '); // the JSON chunk's padding
-
-    plan.fileSize = kFileHeaderBytes + kChunkHeaderBytes + plan.json.size() + (vertexCount ? kChunkHeaderBytes + layout.binarySize : 0);
+    plan.fileSize = kFileHeaderBytes + kChunkHeaderBytes + plan.json.size() +
+                    (vertexCount ? kChunkHeaderBytes + plan.layout.binarySize : 0);
     if (plan.fileSize > kMostGlbBytes)
         contents.problem = "is too large for a binary glTF file (more than 4 GiB)";
     return plan;
@@ -301,7 +325,7 @@ GlbPlan planGlb(const Mesh& mesh, const std::vector<std::uint8_t>* png)
 // Gathers small pieces into blocks for the sink.
 struct BlockWriter {
     static constexpr std::size_t kBlockSize = 64 * 1024;
-    ByteSink sink;
+    BlockSink sink;
     std::unique_ptr<std::uint8_t[]> block{new std::uint8_t[kBlockSize]};
     std::size_t used = 0;
     bool ok = true;
@@ -334,8 +358,8 @@ struct BlockWriter {
     }
 };
 
-// Writes the planned file: the header, the JSON chunk, and the binary chunk straight from the mesh.
-bool emitGlb(const GlbPlan& plan, const Mesh& mesh, const std::vector<std::uint8_t>* png, ByteSink sink)
+// Writes the planned file: the header, the JSON chunk, and the binary chunk.
+bool emitGlb(const GlbPlan& plan, const Mesh& mesh, const std::vector<std::uint8_t>* png, BlockSink sink)
 {
     BlockWriter out{sink};
     out.putU32(kGlbMagic);
@@ -353,36 +377,12 @@ bool emitGlb(const GlbPlan& plan, const Mesh& mesh, const std::vector<std::uint8
     out.putU32(kBinaryChunkType);
 
     for (const VertexRecord& v : mesh.vertices) {
-        const float p[3] = {v.x, v.z, -v.y};
+        const Vec3 turned = gltfPosition(v);
+        const float p[3] = {static_cast<float>(turned.x), static_cast<float>(turned.y), static_cast<float>(turned.z)};
         out.put(p, sizeof p);
     }
-    const std::uint16_t* indices = mesh.indices.data();
-    const std::size_t wholeIndices = mesh.indices.size() / 3 * 3;
-    std::vector<float> fallback;
-    if (!plan.zeroNormal.empty()) {
-        // The directions of zero normals come from the triangles as they will be written.
-        std::vector<std::uint16_t> written;
-        for (std::size_t t = 0; t < wholeIndices; t += 3) {
-            const std::uint16_t* triangle = indices + t;
-            if (!hasArea(triangle))
-                continue;
-            const bool turn = facesAgainstNormals(mesh.vertices[triangle[0]], mesh.vertices[triangle[1]], mesh.vertices[triangle[2]]);
-            written.insert(written.end(), {triangle[0], turn ? triangle[2] : triangle[1], turn ? triangle[1] : triangle[2]});
-        }
-        fallback = zeroNormalDirections(mesh, plan.zeroNormal, written.data(), written.size());
-    }
-    // glTF wants unit normals, while the viewer keeps the decoded ones at about half length.
-    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-        const Vec3 normal = glNormal(mesh.vertices[i]);
-        const double length = lengthOf(normal);
-        if (length == 0) {
-            out.put(&fallback[3 * i], 12);
-            continue;
-        }
-        const float n[3] = {static_cast<float>(normal.x / length), static_cast<float>(normal.y / length),
-                            static_cast<float>(normal.z / length)};
-        out.put(n, sizeof n);
-    }
+    const std::vector<float> normals = unitNormals(mesh, plan.triangles);
+    out.putLarge(normals.data(), normals.size() * sizeof(float));
     if (plan.contents.textured) {
         // glTF's (0, 0) is the image's top left, and so is the viewer's: the first row of the
         // texture (the PNG's top row) is v = 0. The coordinates go in as they are.
@@ -391,21 +391,14 @@ bool emitGlb(const GlbPlan& plan, const Mesh& mesh, const std::vector<std::uint8
             out.put(t, sizeof t);
         }
     }
-    for (std::size_t t = 0; t < wholeIndices; t += 3) {
-        const std::uint16_t* triangle = indices + t;
-        if (!hasArea(triangle))
-            continue;
-        const bool turn = facesAgainstNormals(mesh.vertices[triangle[0]], mesh.vertices[triangle[1]], mesh.vertices[triangle[2]]);
-        const std::uint16_t a = triangle[0], b = turn ? triangle[2] : triangle[1], c = turn ? triangle[1] : triangle[2];
-        if (plan.contents.wideIndices) {
-            const std::uint32_t wide[3] = {a, b, c};
-            out.put(wide, sizeof wide);
-        } else {
-            const std::uint16_t narrow[3] = {a, b, c};
-            out.put(narrow, sizeof narrow);
-        }
+    const std::vector<std::uint16_t>& indices = plan.triangles.indices;
+    if (layout.wideIndices) {
+        for (std::uint16_t index : indices)
+            out.putU32(index);
+    } else {
+        out.putLarge(indices.data(), indices.size() * sizeof(std::uint16_t));
     }
-    const std::uint64_t indexBytes = plan.contents.triangles * 3 * (plan.contents.wideIndices ? 4 : 2);
+    const std::uint64_t indexBytes = layout.indexCount * (layout.wideIndices ? 4 : 2);
     out.putZeros(static_cast<std::size_t>(paddedTo4(indexBytes) - indexBytes));
     if (plan.contents.textured) {
         out.putLarge(png->data(), png->size());
@@ -442,12 +435,7 @@ GlbContents buildGlb(const Mesh& mesh, const std::vector<std::uint8_t>* png, std
     if (plan.contents.problem)
         return plan.contents;
     out.reserve(static_cast<std::size_t>(plan.fileSize));
-    auto append = [](void* context, const void* data, std::size_t size) {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        static_cast<std::vector<std::uint8_t>*>(context)->insert(static_cast<std::vector<std::uint8_t>*>(context)->end(), bytes, bytes + size);
-        return true;
-    };
-    emitGlb(plan, mesh, png, ByteSink{append, &out});
+    emitGlb(plan, mesh, png, appendingSink(out));
     return plan.contents;
 }
 
@@ -458,13 +446,6 @@ GlbWriteResult writeGlbFile(const Mesh& mesh, const std::vector<std::uint8_t>* p
     result.contents = plan.contents;
     if (plan.contents.problem)
         return result;
-    plat::Replacement* file = plat::beginReplacement(path, &result.written);
-    if (!file)
-        return result;
-    auto write = [](void* context, const void* data, std::size_t size) {
-        return plat::writeReplacement(static_cast<plat::Replacement*>(context), data, size);
-    };
-    emitGlb(plan, mesh, png, ByteSink{write, file});
-    result.written = plat::commitReplacement(file); // a failed block write makes this fail and drop the file
+    result.written = writeReplacing(path, [&](BlockSink sink) { return emitGlb(plan, mesh, png, sink); });
     return result;
 }

@@ -53,7 +53,7 @@ constexpr std::size_t kBlocksInFlight = 4;
 // Passes full blocks to the sink on a thread of its own, so that formatting the next block and
 // writing this one overlap; blocks are exchanged, never copied, and go to the sink in order.
 struct OverlappedSink {
-    ObjSink sink;
+    BlockSink sink;
     std::mutex lock;
     std::condition_variable changed;
     std::deque<std::pair<std::unique_ptr<char[]>, std::size_t>> full;
@@ -63,7 +63,7 @@ struct OverlappedSink {
     bool ok = true;
     std::thread writer;
 
-    explicit OverlappedSink(ObjSink target) : sink(target), writer([this] { writeBlocks(); }) {}
+    explicit OverlappedSink(BlockSink target) : sink(target), writer([this] { writeBlocks(); }) {}
 
     void writeBlocks()
     {
@@ -76,7 +76,7 @@ struct OverlappedSink {
             full.pop_front();
             const bool going = ok;
             hold.unlock();
-            const bool written = !going || sink.flush(sink.context, block.get(), size);
+            const bool written = !going || sink.write(sink.context, block.get(), size);
             hold.lock();
             ok = ok && written;
             spare.push_back(std::move(block));
@@ -113,7 +113,7 @@ struct OverlappedSink {
 
 // A block buffer with room for one more line past its nominal size.
 struct BlockWriter {
-    ObjSink sink;
+    BlockSink sink;
     OverlappedSink* overlapped = nullptr; // when set, full blocks go to it instead of to sink
     std::unique_ptr<char[]> block{new char[kBlockAllocation]};
     char* out = block.get();
@@ -132,7 +132,7 @@ struct BlockWriter {
         if (overlapped && size)
             block = overlapped->exchange(std::move(block), size);
         else if (ok && size)
-            ok = sink.flush(sink.context, block.get(), size);
+            ok = sink.write(sink.context, block.get(), size);
         out = block.get();
     }
     // Text of any length, through the blocks.
@@ -157,7 +157,7 @@ char* putLineEnd(char* out)
 }
 
 // Formats into blocks for sink; with overlapped set, on this thread while another writes.
-bool formatObjBlocks(const Mesh& mesh, const ObjExtras& extras, ObjSink sink, bool overlapped)
+bool formatObjBlocks(const Mesh& mesh, const ObjExtras& extras, BlockSink sink, bool overlapped)
 {
     std::optional<OverlappedSink> writes;
     if (overlapped)
@@ -225,7 +225,7 @@ bool formatObjBlocks(const Mesh& mesh, const ObjExtras& extras, ObjSink sink, bo
 
 } // namespace
 
-bool formatObj(const Mesh& mesh, const ObjExtras& extras, ObjSink sink)
+bool formatObj(const Mesh& mesh, const ObjExtras& extras, BlockSink sink)
 {
     return formatObjBlocks(mesh, extras, sink, false);
 }
@@ -233,32 +233,15 @@ bool formatObj(const Mesh& mesh, const ObjExtras& extras, ObjSink sink)
 std::string formatObj(const Mesh& mesh, const ObjExtras& extras)
 {
     std::string text;
-    auto append = [](void* context, const char* data, std::size_t size) {
-        static_cast<std::string*>(context)->append(data, size);
-        return true;
-    };
-    formatObj(mesh, extras, ObjSink{append, &text});
+    formatObj(mesh, extras, appendingSink(text));
     return text;
 }
 
 plat::WriteStatus writeObjFile(const Mesh& mesh, const plat::FilePath& path, const ObjExtras& extras)
 {
-    plat::WriteStatus status;
-    plat::Replacement* file = plat::beginReplacement(path, &status);
-    if (!file)
-        return status;
-    auto write = [](void* context, const char* data, std::size_t size) {
-        return plat::writeReplacement(static_cast<plat::Replacement*>(context), data, size);
-    };
     // A large mesh is written while its next blocks are formatted; a small one on this thread.
     const bool large = mesh.vertices.size() * 3 + mesh.indices.size() / 3 > kLinesToOverlap;
-    formatObjBlocks(mesh, extras, ObjSink{write, file}, large);
-    return plat::commitReplacement(file); // a failed block write makes this fail and drop the file
-}
-
-std::string objExportPath(const std::string& meshName)
-{
-    return "Content\\Export\\" + nameWithoutSuffix(meshName) + ".obj";
+    return writeReplacing(path, [&](BlockSink sink) { return formatObjBlocks(mesh, extras, sink, large); });
 }
 
 void Mesh::exportMeshAsObj() const

@@ -1,6 +1,7 @@
 // The OBJ writer: a mesh as Wavefront OBJ text, positions, texture coordinates, normals, faces.
 #pragma once
 
+#include "export/block_sink.h"
 #include "model/mesh.h"
 #include "platform/files.h"
 
@@ -12,20 +13,11 @@ struct ObjExtras {
     std::string beforeFaces;
 };
 
-// Where formatted text goes, in blocks: flush receives each full block and returns false to stop.
-struct ObjSink {
-    bool (*flush)(void* context, const char* data, std::size_t size);
-    void* context;
-};
-
 // Formats the mesh as OBJ ("v", "vt" with u and 1 - v, "vn", "f" lines, each ending in CR LF)
 // into the sink; false when the sink refused a block.
-bool formatObj(const Mesh& mesh, const ObjExtras& extras, ObjSink sink);
+bool formatObj(const Mesh& mesh, const ObjExtras& extras, BlockSink sink);
 // The whole text in memory.
 std::string formatObj(const Mesh& mesh, const ObjExtras& extras = {});
 
 // Formats the mesh and puts it at path through a temporary file; the old file survives a failure.
 plat::WriteStatus writeObjFile(const Mesh& mesh, const plat::FilePath& path, const ObjExtras& extras = {});
-
-// The export path of a mesh: "Content\Export\" + name less its last three characters + ".obj".
-std::string objExportPath(const std::string& meshName);

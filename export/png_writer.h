@@ -2,17 +2,11 @@
 #pragma once
 
 #include "platform/files.h"
+#include "texture/rgba_image.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// A picture as 8-bit RGBA, top row first.
-struct RgbaImage {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint8_t> pixels; // width * height * 4 bytes
-};
 
 // How a picture is stored.
 enum class PngKind {

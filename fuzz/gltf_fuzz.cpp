@@ -10,7 +10,7 @@
 // (none when empty). Short inputs are cut where they end.
 #include "export/gltf_writer.h"
 #include "export/png_writer.h"
-#include "export/texture_png.h"
+#include "texture/dxt_decode.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/gltf_check.h"
 #include "fuzz/scratch_file.h"

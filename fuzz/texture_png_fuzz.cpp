@@ -4,7 +4,7 @@
 // target checks what keeps its reads and writes in bounds: the picture is exactly its sides'
 // pixels, and the file holds every 4x4 block of the top level.
 #include "export/png_writer.h"
-#include "export/texture_png.h"
+#include "texture/dxt_decode.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_file.h"
 

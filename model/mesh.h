@@ -64,6 +64,9 @@ M3ReadReport readM3GeometryFromMemory(Mesh& mesh, const std::uint8_t* data, std:
 std::string nameWithoutSuffix(const std::string& fileName);
 // The texture file a model takes: its file name less the last three characters, then "_diffuse.dds".
 std::string textureFileName(const std::string& modelFileName);
+// The viewer's export path of a model: "Content\Export\" + its file name less the last three
+// characters + ".obj".
+std::string objExportPath(const std::string& modelFileName);
 // Where a model's texture is: textureFileName in the Textures folder beside the model's folder,
 // the path written as short as its text allows ("." and "folder\.." parts dropped). Nothing is
 // looked up on disk, so a linked models folder finds the Textures folder beside the link, as the

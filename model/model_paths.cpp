@@ -15,6 +15,11 @@ std::string textureFileName(const std::string& modelFileName)
     return nameWithoutSuffix(modelFileName) + "_diffuse.dds";
 }
 
+std::string objExportPath(const std::string& modelFileName)
+{
+    return "Content\\Export\\" + nameWithoutSuffix(modelFileName) + ".obj";
+}
+
 std::string texturePathBeside(const std::string& modelPath, const char* separators)
 {
     const std::size_t cut = modelPath.find_last_of(separators);

@@ -211,19 +211,31 @@ TEST_F(TexturedConvert, ToolsLoadTheModelWithItsMaterialAndTexture)
     EXPECT_NE(assimp.out.find("Texture Refs:\n    'grid.png'"), std::string::npos) << assimp.out;
 }
 
-// Arbitrary block bytes reach every mode of each format (DXT1's transparent colour among them).
-class PngMatchesTheDds : public TexturedConvert, public ::testing::WithParamInterface<const char*> {};
+struct TextureShape {
+    const char* fourCC;
+    std::uint32_t width, height, mipCount;
+};
+
+void PrintTo(const TextureShape& shape, std::ostream* out)
+{
+    *out << shape.fourCC << " " << shape.width << "x" << shape.height;
+}
+
+// Arbitrary block bytes reach every mode of each format (DXT1's transparent colour among them),
+// and sides that are no multiple of 4 cut the edge blocks.
+class PngMatchesTheDds : public TexturedConvert, public ::testing::WithParamInterface<TextureShape> {};
 
 TEST_P(PngMatchesTheDds, PixelForPixelAsImageMagickDecodesBoth)
 {
+    const TextureShape& shape = GetParam();
     addModel("grid", gridModel());
-    addTexture("grid", soundDdsFile(64, 24, GetParam(), 4).build());
+    addTexture("grid", soundDdsFile(shape.width, shape.height, shape.fourCC, shape.mipCount).build());
     CommandResult run = convert("--textured -o out Content/models/grid.m3");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Picture png = decodeWithImageMagick("out/grid.png");
     const Picture dds = decodeWithImageMagick("Content/Textures/grid_diffuse.dds");
-    ASSERT_EQ(png.width, 64);
-    ASSERT_EQ(png.height, 24);
+    ASSERT_EQ(png.width, int(shape.width));
+    ASSERT_EQ(png.height, int(shape.height));
     EXPECT_LE(largestDifference(png, dds), 1);
     // The PNG keeps an alpha channel, and the arbitrary blocks give it values other than opaque.
     bool someTransparency = false;
@@ -232,7 +244,40 @@ TEST_P(PngMatchesTheDds, PixelForPixelAsImageMagickDecodesBoth)
     EXPECT_TRUE(someTransparency);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PngMatchesTheDds, ::testing::Values("DXT1", "DXT3", "DXT5"));
+INSTANTIATE_TEST_SUITE_P(Formats, PngMatchesTheDds,
+                         ::testing::Values(TextureShape{"DXT1", 64, 24, 4}, TextureShape{"DXT3", 64, 24, 4},
+                                           TextureShape{"DXT5", 64, 24, 4}, TextureShape{"DXT1", 37, 19, 1},
+                                           TextureShape{"DXT5", 37, 19, 1}),
+                         [](const ::testing::TestParamInfo<TextureShape>& info) {
+                             return std::string(info.param.fourCC) + "_" + std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+// A mip-map count of 0 (as nvcompress writes for one level) or with its top bit set (no count
+// the viewer's upload can use) still leaves the top level in the file: it is written as the PNG
+// of the same file counting one level, with no complaint.
+TEST_F(TexturedConvert, TheTopLevelIsWrittenWhateverTheMipMapCount)
+{
+    DdsFile counted = soundDdsFile(4, 4, "DXT1", 1);
+    addModel("counted", quadModel());
+    addTexture("counted", counted.build());
+    DdsFile none = counted, flagged = counted;
+    none.mipCount = 0;
+    flagged.mipCount = 0x80000000u;
+    addModel("none", quadModel());
+    addTexture("none", none.build());
+    addModel("flagged", quadModel());
+    addTexture("flagged", flagged.build());
+
+    CommandResult run = convert("--textured -o out Content/models/counted.m3 Content/models/none.m3 Content/models/flagged.m3");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    const std::string png = readText("out/counted.png");
+    ASSERT_FALSE(png.empty());
+    EXPECT_EQ(readText("out/none.png"), png);
+    EXPECT_EQ(readText("out/flagged.png"), png);
+    EXPECT_NE(readText("out/flagged.mtl").find("map_Kd flagged.png\r\n"), std::string::npos);
+}
 
 TEST_F(TexturedConvert, MarkedCornerShowsWhereTheViewerShowsIt)
 {

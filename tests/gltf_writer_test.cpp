@@ -2,7 +2,8 @@
 // each kind of mesh in glTF's axes with exact bounds, unit normals and the triangles facing their
 // normals, the texture showing at each corner what the viewer shows there, and the files it refuses.
 #include "export/gltf_writer.h"
-#include "export/texture_png.h"
+#include "export/png_writer.h"
+#include "texture/dxt_decode.h"
 #include "tests/gltf_fixtures.h"
 #include "tests/thumb_fixture.h"
 
@@ -269,6 +270,25 @@ TEST_P(GltfMesh, ReadsBackInGltfAxesWithItsMaterial)
     }
     EXPECT_EQ(contents.triangles, triangles.size() / 3);
     EXPECT_EQ(contents.trianglesWithoutArea, c.withoutArea);
+    // Each written triangle is the mesh's own in its order, or that one with its last two corners
+    // swapped; the contents count the swapped ones.
+    std::vector<std::uint16_t> own;
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const std::uint16_t* i = mesh.indices.data() + t;
+        if (i[0] != i[1] && i[1] != i[2] && i[0] != i[2])
+            own.insert(own.end(), i, i + 3);
+    }
+    if (c.indexType) {
+        ASSERT_EQ(triangles.size(), own.size());
+        std::uint64_t turned = 0;
+        for (std::size_t t = 0; t < own.size(); t += 3) {
+            const bool same = triangles[t + 1] == own[t + 1] && triangles[t + 2] == own[t + 2];
+            const bool swapped = triangles[t + 1] == own[t + 2] && triangles[t + 2] == own[t + 1];
+            ASSERT_TRUE(triangles[t] == own[t] && (same || swapped)) << "triangle " << t / 3;
+            turned += !same;
+        }
+        EXPECT_EQ(contents.trianglesTurned, turned);
+    }
     auto glNormalOf = [&](std::size_t i) { return Vec3{mesh.vertices[i].nx, mesh.vertices[i].nz, -double(mesh.vertices[i].ny)}; };
     auto glPositionOf = [&](std::size_t i) { return Vec3{positions[i][0], positions[i][1], positions[i][2]}; };
     for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {

@@ -18,7 +18,7 @@ add_test(NAME hardening.texture_png_corpus
 find_package(nlohmann_json REQUIRED)
 add_executable(gltf_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/gltf_fuzz.cpp ${CMAKE_SOURCE_DIR}/fuzz/gltf_check.cpp
                ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
-target_link_libraries(gltf_fuzz_replay PRIVATE vt_export vt_texture_png nlohmann_json::nlohmann_json)
+target_link_libraries(gltf_fuzz_replay PRIVATE vt_gltf vt_texture_png nlohmann_json::nlohmann_json)
 add_test(NAME hardening.gltf_corpus
          COMMAND gltf_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/gltf)
 

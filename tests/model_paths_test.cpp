@@ -6,6 +6,13 @@
 
 namespace {
 
+TEST(ModelPaths, ExportPathDropsTheLastThreeCharacters)
+{
+    EXPECT_EQ(objExportPath("x.m3"), "Content\\Export\\x.obj");
+    EXPECT_EQ(objExportPath("ROCK.M3"), "Content\\Export\\ROCK.obj");
+    EXPECT_EQ(objExportPath(".m3"), "Content\\Export\\.obj");
+}
+
 TEST(ModelPaths, TheTextureIsInTheTexturesFolderBesideTheModelsFolder)
 {
     struct Case {

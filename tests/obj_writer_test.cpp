@@ -134,13 +134,6 @@ TEST(ObjWriter, ExtrasStandBeforeTheFaces)
     EXPECT_NE(text.find("vn 0.000000 0.000000 0.000000\r\nusemtl a\r\nf 1/1/1"), std::string::npos);
 }
 
-TEST(ObjWriter, ExportPathDropsTheLastThreeCharacters)
-{
-    EXPECT_EQ(objExportPath("x.m3"), "Content\\Export\\x.obj");
-    EXPECT_EQ(objExportPath("ROCK.M3"), "Content\\Export\\ROCK.obj");
-    EXPECT_EQ(objExportPath(".m3"), "Content\\Export\\.obj");
-}
-
 TEST(ObjWriter, ExportWritesIntoTheExportFolder)
 {
     TempFolder folder;

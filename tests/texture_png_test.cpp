@@ -1,6 +1,6 @@
 // Tests of the converter's DDS decoding: which pixels land where, the alpha of each format, level 0
-// only, and the textures it refuses with the reason it gives.
-#include "export/texture_png.h"
+// only (whatever the mip-map count), and the textures it refuses with the reason it gives.
+#include "texture/dxt_decode.h"
 #include "platform/message_box_capture.h"
 #include "writers/dds_writer.h"
 
@@ -158,6 +158,23 @@ TEST(DecodeDdsTopLevel, SidesThatAreNoMultipleOfFourCutTheEdgeBlocks)
     EXPECT_EQ(pixelAt(image, 4, 2), kGreen);
 }
 
+// The mip-map count says how many levels follow the top one; whatever it holds (none the upload
+// could use among them), the top level is in the file and is decoded.
+TEST(DecodeDdsTopLevel, TheTopLevelIsDecodedWhateverTheMipMapCount)
+{
+    const std::vector<std::uint8_t> blocks = colourBlock(kRed565, kBlue565, {0, 1, 2, 3, 1, 1, 0, 0, 3, 2, 1, 0, 0, 0, 1, 1});
+    const RgbaImage counted = decodeSound(ddsOf(4, 4, "DXT1", blocks));
+    for (std::uint32_t mipCount : {0u, 0x80000000u, 0xFFFFFFFFu, 40u}) {
+        SCOPED_TRACE("mip-map count " + std::to_string(mipCount));
+        DdsFile file = ddsOf(4, 4, "DXT1", blocks);
+        file.mipCount = mipCount;
+        const RgbaImage image = decodeSound(file);
+        EXPECT_EQ(image.width, 4u);
+        EXPECT_EQ(image.height, 4u);
+        EXPECT_EQ(image.pixels, counted.pixels);
+    }
+}
+
 struct BadTexture {
     const char* what;
     DdsFile file;
@@ -214,8 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "4 x 2147483648 pixels: larger than"},
         BadTexture{"LevelCutShort", damaged(soundDdsFile(8, 8, "DXT5", 1), [](DdsFile& f) { f.data.resize(63); }),
                    "level 0 needs 64 bytes of data, the file holds 63"},
-        BadTexture{"NoMipMapLevelCounted", damaged(soundDdsFile(4, 4, "DXT3", 1), [](DdsFile& f) { f.mipCount = 0; }),
-                   "counts no mip-map levels"}),
+        BadTexture{"LinearSizeShortOfTheLevel", damaged(soundDdsFile(8, 8, "DXT5", 1), [](DdsFile& f) { f.linearSizeOverride = 32; }),
+                   "level 0 needs 64 bytes of data, the header's linear size gives 32"},
+        BadTexture{"CountedChainCutInsideTheTopLevel",
+                   damaged(soundDdsFile(8, 8, "DXT1", 4), [](DdsFile& f) { f.data.resize(20), f.mipCount = 0x80000000u; }),
+                   "level 0 needs 32 bytes of data, the file holds 20"}),
     [](const ::testing::TestParamInfo<BadTexture>& info) { return std::string(info.param.what); });
 
 } // namespace

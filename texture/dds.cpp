@@ -4,8 +4,6 @@
 // are in texture/dds_message.cpp), so tools can link it without GL or a message-box backend.
 #include "texture/dds.h"
 
-#include <GL/gl.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,11 +11,13 @@
 
 namespace {
 
-constexpr std::size_t kMagicAndHeaderSize = 128;
+constexpr std::size_t kMagicAndHeaderSize = kDdsMagicAndHeaderBytes;
 constexpr std::size_t kMessageSize = 256;
 // Sides are 32-bit, so after 32 halvings every level is 1 x 1; OpenGL accepts no level index
 // that large, so the plan never goes past it.
 constexpr std::int32_t kMostLevels = 32;
+// The upload's size argument is a GLsizei, a signed 32-bit integer.
+constexpr std::uint64_t kMostUploadBytes = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
 
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
@@ -118,23 +118,31 @@ DdsRead readDdsTextureFile(const std::string& path, const plat::FilePath& file)
     return readDdsTextureFile(path, file, buffer);
 }
 
-std::vector<DdsLevel> planDdsUpload(const DdsImage& image)
+std::uint64_t ddsLevelSize(const DdsImage& image, std::uint64_t width, std::uint64_t height)
+{
+    const std::uint64_t blockSize = image.format == kFormatDxt1 ? 8 : 16;
+    const std::uint64_t w = width ? width : 1, h = height ? height : 1;
+    // Sides below 2^32 keep the product below 2^64.
+    return (w + 3) / 4 * ((h + 3) / 4) * blockSize;
+}
+
+std::vector<DdsLevel> planDdsLevels(const DdsImage& image, std::int64_t count)
 {
     std::vector<DdsLevel> levels;
     if (image.width < 0 || image.height < 0)
         return levels; // sides past 2^31 - 1 do not fit the signed fields
-    const std::uint64_t blockSize = image.format == kFormatDxt1 ? 8 : 16;
     std::int64_t w = image.width;
     std::int64_t h = image.height;
     std::uint64_t offset = 0;
-    const std::int32_t count = image.numMipMaps < kMostLevels ? image.numMipMaps : kMostLevels;
-    for (std::int32_t level = 0; level < count; ++level) {
+    if (count > kMostLevels)
+        count = kMostLevels;
+    for (std::int64_t level = 0; level < count; ++level) {
         if (w == 0)
             w = 1;
         if (h == 0)
             h = 1;
-        const std::uint64_t size = static_cast<std::uint64_t>((w + 3) / 4) * static_cast<std::uint64_t>((h + 3) / 4) * blockSize;
-        if (size > image.pixels.size() - offset || size > static_cast<std::uint64_t>(std::numeric_limits<GLsizei>::max()))
+        const std::uint64_t size = ddsLevelSize(image, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h));
+        if (size > image.pixels.size() - offset || size > kMostUploadBytes)
             break; // the file did not supply this level's blocks
         levels.push_back({static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), offset, size});
         offset += size;
@@ -142,4 +150,9 @@ std::vector<DdsLevel> planDdsUpload(const DdsImage& image)
         h /= 2;
     }
     return levels;
+}
+
+std::vector<DdsLevel> planDdsUpload(const DdsImage& image)
+{
+    return planDdsLevels(image, image.numMipMaps);
 }

@@ -24,6 +24,9 @@ inline constexpr std::int32_t kFormatDxt1 = 0x83F1;
 inline constexpr std::int32_t kFormatDxt3 = 0x83F2;
 inline constexpr std::int32_t kFormatDxt5 = 0x83F3;
 
+// The magic and the header before a file's image data.
+inline constexpr std::size_t kDdsMagicAndHeaderBytes = 128;
+
 // What reading a DDS file gave: the image (nothing when the file was refused) and the text of the
 // box the viewer shows for it: why the file was refused, or "dwLinearSize is 0!" for an image read
 // without data; empty when there is nothing to say. The text is cut to 255 characters.
@@ -55,8 +58,16 @@ struct DdsLevel {
     std::uint64_t size;
 };
 
-// The levels an upload makes, largest first: one per mip-map count, each side halved with a
-// floor of 1, ending early at the first level whose bytes are not all inside pixels.
+// The bytes of a width x height level of the image's format: one 8-byte (DXT1) or 16-byte
+// (DXT3, DXT5) block per 4 x 4 pixels or part of them, a side of 0 taken as 1.
+std::uint64_t ddsLevelSize(const DdsImage& image, std::uint64_t width, std::uint64_t height);
+
+// The first count levels of the image, largest first: the header's sides, each halved with a
+// floor of 1 for the next, sized by ddsLevelSize, one after another from the start of pixels.
+// Ends early at the first level whose bytes are not all inside pixels (or whose size does not
+// fit the upload's signed 32-bit size); a count of 0 or less plans nothing.
+std::vector<DdsLevel> planDdsLevels(const DdsImage& image, std::int64_t count);
+// The levels an upload makes: planDdsLevels for the header's mip-map count, read as signed.
 std::vector<DdsLevel> planDdsUpload(const DdsImage& image);
 
 // Gives the mesh a new texture holding the image's planned levels, left bound.

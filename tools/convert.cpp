@@ -4,7 +4,8 @@
 #include "export/gltf_writer.h"
 #include "export/obj_writer.h"
 #if VANTOREL_TEXTURED_CONVERT
-#include "export/texture_png.h"
+#include "export/png_writer.h"
+#include "texture/dxt_decode.h"
 #endif
 #include "model/mesh.h"
 #include "platform/files.h"
