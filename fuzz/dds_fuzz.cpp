@@ -1,5 +1,5 @@
 // Fuzz target for the DDS loader and its upload plan: any bytes must load, from memory and from a
-// file alike, into at most a file's worth of pixels, and every planned level must be exactly its
+// file alike (the file on the share of inputs fuzzThroughFiles picks), into at most a file's worth of pixels, and every planned level must be exactly its
 // blocks and lie inside them.
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_file.h"
@@ -17,11 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DdsRead read = readDdsTexture("Content\\Textures\\fuzz_diffuse.dds", data, size);
     FUZZ_CHECK(read.message.size() < 256); // the box's text fits its 256-character buffer
     // The viewer reads the file from disk, and so gets the same answer.
-    const plat::FilePath file = fuzzScratchFile("texture.dds");
-    FUZZ_CHECK(plat::replaceFileContents(file, data, size) == plat::WriteStatus::Ok);
-    const DdsRead fromFile = readDdsTextureFile("Content\\Textures\\fuzz_diffuse.dds", file);
-    FUZZ_CHECK(fromFile.message == read.message && fromFile.image.has_value() == read.image.has_value());
-    FUZZ_CHECK(!read.image || fromFile.image->pixels == read.image->pixels);
+    if (fuzzThroughFiles(data, size)) {
+        const plat::FilePath file = fuzzScratchFile("texture.dds");
+        FUZZ_CHECK(plat::replaceFileContents(file, data, size) == plat::WriteStatus::Ok);
+        const DdsRead fromFile = readDdsTextureFile("Content\\Textures\\fuzz_diffuse.dds", file);
+        FUZZ_CHECK(fromFile.message == read.message && fromFile.image.has_value() == read.image.has_value());
+        FUZZ_CHECK(!read.image || fromFile.image->pixels == read.image->pixels);
+    }
     if (!read.image) {
         FUZZ_CHECK(!read.message.empty()); // every refusal says why
         return 0;

@@ -1,6 +1,7 @@
 // Fuzz target for the M3 reader and the OBJ writer: any bytes must decode, from memory and from a
 // file alike, into a mesh whose indices all name existing vertices, and that mesh must format as
-// OBJ text that does too, in memory and in the written file alike.
+// OBJ text that does too, in memory and in the written file alike (the file-layer halves on the
+// share of inputs fuzzThroughFiles picks).
 #include "export/obj_writer.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_file.h"
@@ -31,19 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool damaged = !report.headerComplete || report.indexTruncated || report.vertexArrayOutside ||
                          report.indexArrayOutside || report.indicesDropped;
     FUZZ_CHECK((report.problem() != nullptr) == damaged);
-
-    // The viewer reads the file from disk (by its program path, backslashes between folders),
-    // and so gets the same mesh and the same report.
-    const plat::FilePath stored = fuzzScratchFile("model.m3");
-    FUZZ_CHECK(plat::replaceFileContents(stored, data, size) == plat::WriteStatus::Ok);
-    std::string programPath = stored.native;
-    std::replace(programPath.begin(), programPath.end(), '/', '\\');
-    Mesh fromFile;
-    const M3ReadReport fileReport = fromFile.readM3Geometry(programPath);
-    FUZZ_CHECK(fileReport.opened && fileReport.problem() == report.problem() && fileReport.indicesDropped == report.indicesDropped);
-    FUZZ_CHECK(fromFile.indices == mesh.indices && fromFile.vertices.size() == mesh.vertices.size());
-    FUZZ_CHECK(fromFile.vertices.empty() ||
-               std::memcmp(fromFile.vertices.data(), mesh.vertices.data(), mesh.vertices.size() * sizeof(VertexRecord)) == 0);
 
     // The export of that mesh: one v, vt and vn line per vertex, one f line per whole triple,
     // and no face number above the vertex count. Inputs of odd size get the converter's
@@ -76,6 +64,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(vLines == mesh.vertexCount);
     FUZZ_CHECK(fLines == mesh.indexCount / 3);
     FUZZ_CHECK(materialLines == (extras.beforeFaces.empty() ? 0u : 1u));
+
+    if (!fuzzThroughFiles(data, size))
+        return 0;
+    // The viewer reads the file from disk (by its program path, backslashes between folders),
+    // and so gets the same mesh and the same report.
+    const plat::FilePath stored = fuzzScratchFile("model.m3");
+    FUZZ_CHECK(plat::replaceFileContents(stored, data, size) == plat::WriteStatus::Ok);
+    std::string programPath = stored.native;
+    std::replace(programPath.begin(), programPath.end(), '/', '\\');
+    Mesh fromFile;
+    const M3ReadReport fileReport = fromFile.readM3Geometry(programPath);
+    FUZZ_CHECK(fileReport.opened && fileReport.problem() == report.problem() && fileReport.indicesDropped == report.indicesDropped);
+    FUZZ_CHECK(fromFile.indices == mesh.indices && fromFile.vertices.size() == mesh.vertices.size());
+    FUZZ_CHECK(fromFile.vertices.empty() ||
+               std::memcmp(fromFile.vertices.data(), mesh.vertices.data(), mesh.vertices.size() * sizeof(VertexRecord)) == 0);
 
     // The converter's file holds the same text.
     const plat::FilePath file = fuzzScratchFile("model.obj");

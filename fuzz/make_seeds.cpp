@@ -1,5 +1,5 @@
 // vantorel-fuzz-seeds OUTDIR: writes the fuzz targets' seed corpora OUTDIR/m3/, OUTDIR/dds/,
-// OUTDIR/texture_png/ and OUTDIR/gltf/, small sound and damaged files made with the test
+// OUTDIR/texture_png/, OUTDIR/gltf/ and OUTDIR/path/, small sound and damaged files made with the test
 // builders, one file per case.
 #include "writers/dds_writer.h"
 #include "writers/m3_writer.h"
@@ -210,6 +210,62 @@ std::vector<std::pair<std::string, Bytes>> gltfSeeds()
     return seeds;
 }
 
+// The path target's input: entries (kind, parent folder, a name in two bytes, a link's target),
+// a byte 0xFF, then queries (flags, count, names). Names are of the letters a A b B . and '\'.
+std::vector<std::pair<std::string, Bytes>> pathSeeds()
+{
+    const std::string letters = "aAbB.\\";
+    auto name = [&letters](const std::string& text, Bytes& out) {
+        const auto at = [&](std::size_t i) { return i < text.size() ? std::uint8_t(letters.find(text[i])) : std::uint8_t(0); };
+        out.push_back(std::uint8_t(at(0) + 6 * (text.size() - 1)));
+        out.push_back(std::uint8_t(at(1) + 6 * at(2)));
+    };
+    enum : std::uint8_t { File, Folder, Link };
+    struct Entry {
+        std::uint8_t kind, parent;
+        std::string name;
+        std::uint8_t target = 0; // a link's: an entry's index; the entry count: the file outside the tree; one more: nothing
+    };
+    struct Query {
+        std::uint8_t flags; // 1: a typed path, its last (flags >> 1) names the program's; 0x80: replace through it
+        std::vector<std::string> names;
+    };
+    auto seed = [&name](const std::vector<Entry>& entries, const std::vector<Query>& queries) {
+        Bytes bytes;
+        for (const Entry& entry : entries) {
+            bytes.push_back(entry.kind);
+            bytes.push_back(entry.parent);
+            name(entry.name, bytes);
+            if (entry.kind == Link)
+                bytes.push_back(entry.target);
+        }
+        bytes.push_back(0xFF);
+        for (const Query& query : queries) {
+            bytes.push_back(query.flags);
+            bytes.push_back(std::uint8_t(query.names.size() - 1));
+            for (const std::string& text : query.names)
+                name(text, bytes);
+        }
+        return bytes;
+    };
+    std::vector<std::pair<std::string, Bytes>> seeds;
+    seeds.emplace_back("names_in_other_case.bin",
+                       seed({{File, 0, "a"}, {File, 0, "A"}, {File, 0, "ab"}, {File, 0, "aB"}, {Folder, 0, "B"}, {File, 1, "a"}},
+                            {{0, {"A"}}, {0, {"AB"}}, {0, {"b", "A"}}, {0, {"b"}}, {0x80, {"b", "ba"}}}));
+    seeds.emplace_back("dots.bin", seed({{Folder, 0, "a"}, {File, 1, "b"}, {File, 0, ".."}, {File, 0, "..."}},
+                                        {{0, {"A", "..", "A", "B"}}, {0, {".", "A"}}, {0, {"..."}}, {0, {"A", "."}}}));
+    seeds.emplace_back("backslashes.bin",
+                       seed({{File, 0, "a\\b"}, {Folder, 0, "a"}, {File, 1, "B"}, {File, 0, "b\\"}},
+                            {{0, {"a\\b"}}, {1 | 2, {"A\\b"}}, {1 | 2, {"a\\b"}}, {0, {"B\\"}}, {0x80, {"A\\B"}}}));
+    seeds.emplace_back("links.bin", seed({{File, 0, "b"}, {Link, 0, "A", 0}, {Link, 0, "B", 6}, {Link, 0, "ab", 7},
+                                          {Folder, 0, "bb"}, {Link, 0, "ba", 4}},
+                                         {{0, {"a"}}, {0, {"b"}}, {0, {"AB"}}, {0, {"BA"}}, {0x80, {"a"}}, {0x80, {"Ab"}}}));
+    seeds.emplace_back("typed_folders.bin",
+                       seed({{Folder, 0, "A"}, {Folder, 0, "a"}, {Folder, 1, "b"}, {File, 3, "BB"}},
+                            {{1 | 4, {"a", "B", "bb"}}, {1 | 2, {"a", "B", "bb"}}, {1 | 4, {"A", "B", "bb"}}, {0x80 | 1 | 6, {"a", "B", "ab"}}}));
+    return seeds;
+}
+
 bool writeAll(const std::filesystem::path& folder, const std::vector<std::pair<std::string, Bytes>>& seeds)
 {
     std::filesystem::create_directories(folder);
@@ -229,13 +285,14 @@ bool writeAll(const std::filesystem::path& folder, const std::vector<std::pair<s
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fputs("Usage: vantorel-fuzz-seeds OUTDIR\nWrites OUTDIR/m3/, OUTDIR/dds/, OUTDIR/texture_png/ and OUTDIR/gltf/ seed files.\n",
+        std::fputs("Usage: vantorel-fuzz-seeds OUTDIR\nWrites OUTDIR/m3/, OUTDIR/dds/, OUTDIR/texture_png/, OUTDIR/gltf/ and OUTDIR/path/ seed files.\n",
                    stderr);
         return 2;
     }
     const std::filesystem::path out = argv[1];
     return writeAll(out / "m3", modelSeeds()) && writeAll(out / "dds", textureSeeds()) &&
-                   writeAll(out / "texture_png", texturePngSeeds()) && writeAll(out / "gltf", gltfSeeds())
+                   writeAll(out / "texture_png", texturePngSeeds()) && writeAll(out / "gltf", gltfSeeds()) &&
+                   writeAll(out / "path", pathSeeds())
                ? 0
                : 1;
 }

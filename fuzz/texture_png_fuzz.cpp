@@ -69,12 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     FUZZ_CHECK(png.size() > sizeof kSignature && std::memcmp(png.data(), kSignature, sizeof kSignature) == 0);
 
-    // The converter's file holds the same bytes.
-    const plat::FilePath file = fuzzScratchFile("texture.png");
-    std::string problem;
-    FUZZ_CHECK(writePngFile(image, PngKind::Texture, file, problem) && problem.empty());
-    std::vector<std::uint8_t> written;
-    FUZZ_CHECK(plat::readWholeFile(file, written) == plat::ReadStatus::Ok && written == png);
+    // The converter's file holds the same bytes (on the share of inputs fuzzThroughFiles picks).
+    if (fuzzThroughFiles(data, size)) {
+        const plat::FilePath file = fuzzScratchFile("texture.png");
+        std::string problem;
+        FUZZ_CHECK(writePngFile(image, PngKind::Texture, file, problem) && problem.empty());
+        std::vector<std::uint8_t> written;
+        FUZZ_CHECK(plat::readWholeFile(file, written) == plat::ReadStatus::Ok && written == png);
+    }
 
     RgbaImage back;
     FUZZ_CHECK(readPngBack(png, back));

@@ -16,10 +16,16 @@ target_link_libraries(texture_png_fuzz_replay PRIVATE vt_texture_png)
 add_test(NAME hardening.texture_png_corpus
          COMMAND texture_png_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/texture_png)
 find_package(nlohmann_json REQUIRED)
-add_executable(gltf_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/gltf_fuzz.cpp ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+add_executable(gltf_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/gltf_fuzz.cpp ${CMAKE_SOURCE_DIR}/fuzz/gltf_check.cpp
+               ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
 target_link_libraries(gltf_fuzz_replay PRIVATE vt_gltf vt_texture_png nlohmann_json::nlohmann_json)
 add_test(NAME hardening.gltf_corpus
          COMMAND gltf_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/gltf)
+
+add_executable(path_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/path_fuzz.cpp ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+target_link_libraries(path_fuzz_replay PRIVATE vt_files)
+add_test(NAME hardening.path_corpus
+         COMMAND path_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/path)
 
 # The seed corpora's generator; its output is committed under fuzz/corpus/.
 add_executable(vantorel-fuzz-seeds ${CMAKE_SOURCE_DIR}/fuzz/make_seeds.cpp)

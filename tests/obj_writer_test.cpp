@@ -82,9 +82,23 @@ TEST(ObjWriter, FaceLinesCountOnlyCompleteTriples)
 
 TEST(ObjWriter, IndicesPrintAsUnsigned16BitPlusOne)
 {
-    Mesh mesh = meshWith(std::vector<VertexRecord>(65536), {65535, 0, 9999});
-    std::string text = formatted(mesh);
-    EXPECT_EQ(text.substr(text.find("f ")), "f 65536/65536/65536 1/1/1 10000/10000/10000\r\n");
+    // Indices past the vertices (a mesh not from the reader, which drops those) print the same way.
+    struct Case {
+        std::size_t vertices;
+        std::vector<std::uint16_t> indices;
+        std::string faces;
+    };
+    const Case cases[] = {
+        {65536, {65535, 0, 9999}, "f 65536/65536/65536 1/1/1 10000/10000/10000\r\n"},
+        {3, {0, 1, 7}, "f 1/1/1 2/2/2 8/8/8\r\n"},
+        {0, {65535, 3, 0}, "f 65536/65536/65536 4/4/4 1/1/1\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::string text = formatted(meshWith(std::vector<VertexRecord>(c.vertices), c.indices));
+        const std::size_t faces = text.find("f ");
+        ASSERT_NE(faces, std::string::npos) << c.faces;
+        EXPECT_EQ(text.substr(faces), c.faces);
+    }
 }
 
 TEST(ObjWriter, EmptyMeshWritesNothing)
