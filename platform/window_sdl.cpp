@@ -587,8 +587,11 @@ void postQuitMessage(int exitCode)
 
 void dragAcceptFiles(HWND window, bool accept)
 {
-    if (isLive(window))
-        window->acceptsFiles = accept;
+    if (!isLive(window))
+        return;
+    window->acceptsFiles = accept;
+    if (accept)
+        SDL_EventState(SDL_DROPFILE, SDL_ENABLE); // has SDL tell the X server its windows take drops
 }
 
 } // namespace plat
