@@ -50,11 +50,12 @@ GdkPixbuf.Pixbuf.new_from_file_at_size(sys.argv[1], 48, 48).savev(sys.argv[2], "
     fail "the icon does not draw as a 48 x 48 picture ($work/icon.png)"
 pass "desktop-file-validate passes the entry; its icon $icon.svg is in hicolor/scalable/apps and renders"
 
-# The root's data folders as a desktop searches them, in a home of the test's own.
+# The root's data folders as a desktop searches them, in a home of the test's own, with the root's
+# programs on the PATH (the entry's TryExec names the program, which must be found).
 update-mime-database "$root/usr/share/mime" 2>"$work/mime.err" || fail "update-mime-database: $(cat "$work/mime.err")"
 update-desktop-database "$root/usr/share/applications" || fail "update-desktop-database failed"
 mkdir -p "$work/home/.local/share" "$work/home/.config"
-desktop_env=(env HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
+desktop_env=(env PATH="$root/usr/bin:$PATH" HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
     XDG_DATA_DIRS="$root/usr/share:/usr/share" XDG_CONFIG_DIRS="$work/home/.config")
 by_gio=$("${desktop_env[@]}" gio mime model/x-m3 2>&1)
 echo "$by_gio" | grep -q 'Default application for .model/x-m3.: vantorel.desktop' ||
