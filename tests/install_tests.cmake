@@ -9,7 +9,7 @@ add_test(NAME install.man_pages
 set_tests_properties(install.man_pages PROPERTIES ENVIRONMENT "${VT_LSAN_ENV}")
 add_test(NAME install.desktop_entry
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install/desktop_entry.sh ${CMAKE_BINARY_DIR} $<TARGET_FILE:vantorel-make-samples>)
-set_tests_properties(install.desktop_entry PROPERTIES TIMEOUT 120 ENVIRONMENT "${VT_LSAN_ENV}")
+set_tests_properties(install.desktop_entry PROPERTIES TIMEOUT 120)
 add_test(NAME install.mime_type COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install/mime_type.sh ${CMAKE_SOURCE_DIR}/packaging/vantorel.xml)
 
 # The Debian package installed on this machine and removed again, with GNOME's thumbnail
