@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -371,6 +373,57 @@ TEST(AnsiText, BecomesValidUtf8ThatShowsEveryPrintableCharacter)
     };
     for (const Case& c : cases)
         EXPECT_EQ(plat::ansiToUtf8(c.ansi), c.utf8) << c.ansi;
+}
+
+// The drop events of one window: a file without SDL_DROPBEGIN opens the drop, SDL_DROPCOMPLETE
+// gives one WM_DROPFILES with the files in order (none when nothing was dropped), dropped text is
+// not a file, and a drop begun on another window is not mixed into this one's.
+TEST(SdlTranslation, ADropBecomesOneDropFilesMessageWhenComplete)
+{
+    enum Kind { Begin, File, Text, Complete, BeginElsewhere };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Kind, const char*>> events;
+        std::vector<std::vector<std::string>> drops;
+    };
+    const Case cases[] = {
+        {"begin, two files, complete", {{Begin, ""}, {File, "/a b.m3"}, {File, "/c"}, {Complete, ""}}, {{"/a b.m3", "/c"}}},
+        {"a file without begin", {{File, "/x.m3"}, {Complete, ""}}, {{"/x.m3"}}},
+        {"text is not a file", {{Begin, ""}, {Text, "words"}, {File, "/y.m3"}, {Complete, ""}}, {{"/y.m3"}}},
+        {"nothing dropped", {{Begin, ""}, {Complete, ""}}, {}},
+        {"two drops one after the other", {{File, "/1"}, {Complete, ""}, {File, "/2"}, {Complete, ""}}, {{"/1"}, {"/2"}}},
+        {"a drop begun on another window", {{BeginElsewhere, ""}, {File, "/z"}, {Complete, ""}}, {{"/z"}}},
+    };
+    int otherToken;
+    EventTarget elsewhere = target();
+    elsewhere.window = reinterpret_cast<plat::HWND>(&otherToken);
+    for (const Case& c : cases) {
+        InputState state;
+        std::vector<std::vector<std::string>> drops;
+        for (const auto& [kind, text] : c.events) {
+            SDL_Event event{};
+            event.type = kind == Begin || kind == BeginElsewhere ? SDL_DROPBEGIN
+                         : kind == File                          ? SDL_DROPFILE
+                         : kind == Text                          ? SDL_DROPTEXT
+                                                                 : SDL_DROPCOMPLETE;
+            if (kind == File || kind == Text)
+                event.drop.file = SDL_strdup(text); // the translation frees it, as SDL's own
+            for (const plat::Msg& message : translate(event, state, kind == BeginElsewhere ? elsewhere : target())) {
+                ASSERT_EQ(message.message, plat::WM_DROPFILES) << c.what;
+                EXPECT_EQ(message.hwnd, kWindow) << c.what;
+                const plat::HDROP drop = reinterpret_cast<plat::HDROP>(message.wParam);
+                std::vector<std::string> paths;
+                for (plat::UINT i = 0; i < plat::dragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0); ++i) {
+                    std::string path(plat::dragQueryFile(drop, i, nullptr, 0), '\0');
+                    plat::dragQueryFile(drop, i, path.data(), static_cast<plat::UINT>(path.size() + 1));
+                    paths.push_back(path);
+                }
+                plat::dragFinish(drop);
+                drops.push_back(paths);
+            }
+        }
+        EXPECT_EQ(drops, c.drops) << c.what;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/scene.h"
 #include "app/viewer_state.h"
 #include "model/catalogue.h"
+#include "platform/message_box_capture.h"
 #include "platform/offscreen.h"
 #include "platform/win_constants.h"
 #include "render/overlay.h"
@@ -421,6 +422,31 @@ TEST(Renderer, FoldsTheCurrentMeshAndServesOneExportBeforeDrawing)
     std::filesystem::remove("Content/Export/a.obj");
     scene.frame();
     EXPECT_FALSE(std::filesystem::exists("Content/Export/a.obj")) << "one request, one export";
+}
+
+// An export that fails is said in a box for a given model only; the fixed folder's stays silent.
+TEST(Renderer, AGivenModelsFailedExportIsSaidInABox)
+{
+    Scene scene;
+    writeWall("a", 0x07E0);
+    scene.start();
+    ASSERT_EQ(scene.meshes.size(), 1u);
+    std::filesystem::remove("Content/Export");
+    writeBytes("Content/Export", {'x'}); // a file where the fixed folder's export goes
+    writeBytes("art/Export", {'x'});     // and where the given model's goes
+    plat::capturedMessageBoxes().clear();
+    scene.state.exportRequested = true;
+    scene.frame();
+    EXPECT_TRUE(plat::capturedMessageBoxes().empty()) << "the fixed folder's failed export says nothing";
+
+    scene.meshes[0].exportPath = "art/Export/a.obj";
+    scene.state.exportRequested = true;
+    scene.frame();
+    ASSERT_EQ(plat::capturedMessageBoxes().size(), 1u);
+    const plat::CapturedMessageBox& box = plat::capturedMessageBoxes()[0];
+    EXPECT_EQ(box.caption, "ERROR");
+    EXPECT_EQ(box.text, "Vantorel cannot export art/Export/a.obj: cannot create a file in the output folder");
+    EXPECT_FALSE(scene.state.exportRequested);
 }
 
 // Where the raster position stands after printing text from x = 0.

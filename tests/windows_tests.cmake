@@ -21,6 +21,7 @@ gtest_discover_tests(platform_window_win32_tests DISCOVERY_TIMEOUT 120 TEST_PREF
 if(TARGET windows_zip)
     add_test(NAME viewer_wine_e2e
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/viewer_wine_e2e.sh
-            ${VT_WINDOWS_ZIP} ${VANTOREL_HOST_TOOLS_DIR}/vantorel-convert ${VT_WINE_RUN} ${VT_WINE_PREFIX})
+            ${VT_WINDOWS_ZIP} ${VANTOREL_HOST_TOOLS_DIR}/vantorel-convert ${VT_WINE_RUN} ${VT_WINE_PREFIX}
+            ${VANTOREL_HOST_TOOLS_DIR}/tests/e2e_drop_files)
     set_tests_properties(viewer_wine_e2e PROPERTIES TIMEOUT 300 RUN_SERIAL ON)
 endif()

@@ -5,18 +5,20 @@
 # sample model, compared with the bytes the Linux converter writes. The checks follow
 # viewer_e2e.sh, with its screenshot helpers in screen_checks.sh; what differs is wine's: the frame
 # wine draws itself (unmanaged windows), so the client area is found from the window, and the
-# close box is the one in that frame.
-# Usage: viewer_wine_e2e.sh ZIP LINUX-CONVERTER WINE-RUN WINE-PREFIX
+# close box is the one in that frame. Last, the viewer given paths on its command line (quoted,
+# with spaces) and files dropped on its window through wine's XDND (DROP-FILES, a Linux program).
+# Usage: viewer_wine_e2e.sh ZIP LINUX-CONVERTER WINE-RUN WINE-PREFIX DROP-FILES
 set -euo pipefail
 
-if [ $# -ne 4 ]; then
-    echo "Usage: $0 ZIP LINUX-CONVERTER WINE-RUN WINE-PREFIX" >&2
+if [ $# -ne 5 ]; then
+    echo "Usage: $0 ZIP LINUX-CONVERTER WINE-RUN WINE-PREFIX DROP-FILES" >&2
     exit 2
 fi
 zip=$(realpath "$1")
 linux_converter=$(realpath "$2")
 wine_run=$(realpath "$3")
 prefix=$4
+drop_files=$(realpath "$5")
 
 . "$(dirname "$0")/screen_checks.sh"
 require_tools Xvfb xdotool xwininfo import convert compare cmp unzip timeout od
@@ -51,9 +53,9 @@ trap cleanup EXIT
 
 # ---- The viewer process --------------------------------------------------------------------
 
-start_viewer() { # folder holding vantorel.exe and Content, log name
+start_viewer() { # folder holding vantorel.exe and Content, log name, the viewer's arguments
     viewer_log=$2
-    (cd "$1" && exec "$wine_run" --prefix "$prefix" vantorel.exe) >"$work/$2.out" 2>"$work/$2.err" &
+    (cd "$1" && exec "$wine_run" --prefix "$prefix" vantorel.exe "${@:3}") >"$work/$2.out" 2>"$work/$2.err" &
     viewer_pid=$!
 }
 
@@ -350,5 +352,59 @@ pass "the model without texture stays in the list and is drawn untextured"
 # The close box of the frame wine draws: the last button of the caption, right of the client area.
 xdotool mousemove --sync $((cx + cw - 10)) $((cy / 2)) click 1
 expect_exit_zero "the close box"
+
+# ---- Paths on the command line, and a drop ------------------------------------------------------
+
+# A models folder whose name holds a space, no Export folder beside it; the viewer is run from
+# another folder, with the paths as a command prompt passes them (quoted where they hold spaces).
+mkdir -p "$work/art with space/models" "$work/art with space/Textures" "$work/elsewhere"
+cp "$package/Content/models/cube.m3" "$package/Content/models/torus36.m3" "$work/art with space/models/"
+cp "$package/Content/Textures/cube_diffuse.dds" "$package/Content/Textures/torus36_diffuse.dds" "$work/art with space/Textures/"
+cp "$package/vantorel.exe" "$work/elsewhere/"
+start_viewer "$work/elsewhere" given '..\art with space\models\cube.m3'
+find_main_window
+wait_for_text given
+[ "$(pixels given "$middle" "$cube_cream")" -gt 3000 ] || fail "the given cube.m3 is not shown with its texture (given.png)"
+focus_main_window
+xdotool key Tab
+sleep 0.5
+shot_same given-tab given "Tab with one model given"
+xdotool key space
+wait_for_file "$work/art with space/Export/cube.obj" "Space on the given cube.m3"
+cmp "$work/art with space/Export/cube.obj" "$work/linux/cube.obj" || fail "the given cube's export differs from the Linux converter's"
+pass "vantorel.exe given a quoted path with spaces shows it textured, Tab stays on it, Space makes ..\\Export and writes the converter's bytes"
+
+# A drop through wine's XDND: the models folder replaces the list; the first dropped model is shown.
+"$drop_files" "$window" "$work/art with space/models/torus36.m3" "$work/art with space/models" ||
+    fail "the files could not be dropped on the window"
+shot_changed dropped given "the drop of torus36.m3 and the models folder"
+[ "$(difference dropped given "$name_region")" -gt 0 ] || fail "the name did not change with the drop: torus36.m3 is not shown (dropped.png)"
+xdotool key Tab
+shot_same dropped-cube given "Tab to the second dropped model (the folder's cube.m3)"
+pass "files dropped on the window replace the list (WM_DROPFILES from wine's XDND)"
+xdotool key Escape
+expect_exit_zero "Escape"
+
+start_viewer "$work/elsewhere" nothing nothing.m3
+box=""
+for i in $(seq 300); do
+    box=$(window_titled ERROR)
+    [ -n "$box" ] && break
+    viewer_alive || fail "the viewer ended before showing the box for a missing path"
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no box titled ERROR came up for a missing path"
+grep -qF "nothing.m3: does not exist" "$work/nothing.err" || fail "standard error does not name the missing path"
+xdotool windowfocus --sync "$box" key Return
+code=0
+for i in $(seq 150); do
+    viewer_alive || break
+    sleep 0.1
+done
+wait "$viewer_pid" || code=$?
+viewer_pid=""
+[ "$code" -eq 1 ] || fail "the viewer given only a missing path ended with exit code $code, not 1"
+[ -z "$(window_titled Vantorel)" ] || fail "a main window was opened for a missing path"
+pass "a missing path is said in a box; vantorel.exe then ends with exit code 1 without a window"
 
 echo "All checks passed in $((SECONDS - started)) s"
