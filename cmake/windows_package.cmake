@@ -45,3 +45,48 @@ add_custom_command(OUTPUT ${VT_WINDOWS_ZIP}
     COMMENT "Packing vantorel-windows.zip"
     VERBATIM)
 add_custom_target(windows_zip ALL DEPENDS ${VT_WINDOWS_ZIP})
+
+# The installer, beside the zip: the same staged folder, with our icon (the sample torus as the
+# build machine's vantorel-thumb draws it) and the publisher the Debian package names
+# (VANTOREL_MAINTAINER, else the default scripts/package gives it).
+find_program(VT_MAKENSIS makensis)
+find_program(VT_MAGICK_CONVERT convert)
+if(NOT VT_MAKENSIS OR NOT VT_MAGICK_CONVERT OR NOT EXISTS ${VANTOREL_HOST_TOOLS_DIR}/vantorel-thumb)
+    message(STATUS "makensis, ImageMagick's convert or ${VANTOREL_HOST_TOOLS_DIR}/vantorel-thumb is missing: no installer")
+    return()
+endif()
+if(DEFINED ENV{VANTOREL_MAINTAINER})
+    set(VT_MAINTAINER "$ENV{VANTOREL_MAINTAINER}")
+else()
+    file(STRINGS ${CMAKE_SOURCE_DIR}/scripts/package VT_MAINTAINER REGEX "^maintainer=")
+    string(REGEX REPLACE "^maintainer=\\$\\{VANTOREL_MAINTAINER:-\"(.*)\"\\}$" "\\1" VT_MAINTAINER "${VT_MAINTAINER}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scripts/package)
+endif()
+if(VT_MAINTAINER MATCHES "^(.*[^ ]) *<(.*)>$")
+    set(VT_PUBLISHER "${CMAKE_MATCH_1}")
+    set(VT_CONTACT "${CMAKE_MATCH_2}")
+else()
+    set(VT_PUBLISHER "${VT_MAINTAINER}")
+    set(VT_CONTACT "")
+endif()
+if(VT_PUBLISHER STREQUAL "" OR VT_PUBLISHER MATCHES "[\"$]")
+    message(FATAL_ERROR "The maintainer \"${VT_MAINTAINER}\" gives no publisher for the installer")
+endif()
+
+set(VT_WINDOWS_SETUP ${CMAKE_BINARY_DIR}/vantorel-windows-setup.exe)
+set(VT_INSTALLER_SCRIPT ${CMAKE_SOURCE_DIR}/packaging/windows/vantorel.nsi)
+add_custom_command(OUTPUT ${VT_WINDOWS_SETUP}
+    COMMAND ${VANTOREL_HOST_TOOLS_DIR}/vantorel-thumb --thumbnail 256
+        ${VT_WINDOWS_STAGE}/Vantorel/Content/models/torus36.m3 ${CMAKE_BINARY_DIR}/icon-256.png
+    COMMAND ${VT_MAGICK_CONVERT} ${CMAKE_BINARY_DIR}/icon-256.png -define icon:auto-resize=256,48,32,16
+        ${VT_WINDOWS_STAGE}/Vantorel/vantorel.ico
+    COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/windows/content_files.sh ${VT_WINDOWS_STAGE}/Vantorel
+        ${CMAKE_BINARY_DIR}/installer-content.nsh
+    COMMAND ${VT_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} "-DPUBLISHER=${VT_PUBLISHER}" "-DCONTACT=${VT_CONTACT}"
+        -DSTAGE=${VT_WINDOWS_STAGE}/Vantorel -DOUTFILE=${VT_WINDOWS_SETUP}
+        -DCONTENT_LIST=${CMAKE_BINARY_DIR}/installer-content.nsh ${VT_INSTALLER_SCRIPT}
+    DEPENDS ${VT_WINDOWS_ZIP} ${VT_INSTALLER_SCRIPT} ${CMAKE_SOURCE_DIR}/packaging/windows/content_files.sh
+        ${VANTOREL_HOST_TOOLS_DIR}/vantorel-thumb
+    COMMENT "Building vantorel-windows-setup.exe"
+    VERBATIM)
+add_custom_target(windows_installer ALL DEPENDS ${VT_WINDOWS_SETUP})
