@@ -1,7 +1,8 @@
-// The viewer's entry point. The command line is not read: everything comes from "Content\".
+// The viewer's entry point: the paths (and options) it is given, or none for the Content folder.
 #include "app/main_window.h"
+#include "platform/command_line.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    return runViewer();
+    return runViewer(plat::programArguments(argc, argv));
 }

@@ -1,6 +1,7 @@
 // The main window and the frame loop: messages are handled first, frames drawn whenever none wait.
 #include "app/main_window.h"
 
+#include "app/given_paths.h"
 #include "app/scene.h"
 #include "app/viewer_state.h"
 #include "platform/message_box.h"
@@ -31,18 +32,43 @@ void createMainWindow()
     if (gMainWindow) {
         showWindow(gMainWindow, SW_SHOW);
         updateWindow(gMainWindow);
+        dragAcceptFiles(gMainWindow, true); // models dropped on the window replace the list
     }
 }
 
-int runViewer()
+int runViewer(const std::vector<std::string>& arguments)
 {
+    const ViewerOptions options = readViewerOptions(arguments);
+    switch (options.action) {
+    case ViewerAction::Help:
+        std::fputs(kViewerUsage, stdout);
+        return 0;
+    case ViewerAction::Version:
+        std::printf("vantorel %s\n", VANTOREL_VERSION);
+        return 0;
+    case ViewerAction::UsageError:
+        std::fprintf(stderr, "vantorel: %s\n%s", options.problem.c_str(), kViewerUsage);
+        return 2;
+    case ViewerAction::Show:
+        break;
+    }
+    // Given paths are read before the window, so that when none gives a model the viewer ends
+    // after the box without ever opening one.
+    GivenModels given;
+    if (!options.paths.empty()) {
+        given = readGivenModels(options.paths);
+        reportGivenProblems(given.problems, !given.meshes.empty(), false);
+        if (given.meshes.empty())
+            return 1;
+    }
+
     createMainWindow();
     if (!gMainWindow) {
         // Without a window (no display) there is nothing to draw into.
         std::fputs("vantorel: cannot open the main window (is a display available?)\n", stderr);
         return 1;
     }
-    const SceneStatus scene = setUpScene(gMainWindow);
+    const SceneStatus scene = setUpScene(gMainWindow, options.paths.empty() ? nullptr : &given);
     if (scene != SceneStatus::Ready) {
         // On Windows the box is all the user sees (no console); the SDL box goes to standard error too.
         const std::string text = std::string("Vantorel cannot draw: ") + describeSceneStatus(scene);
@@ -57,6 +83,8 @@ int runViewer()
             translateMessage(&message);
             dispatchMessage(&message);
         } else {
+            if (!gDroppedPaths.empty())
+                openDroppedPaths(); // between two frames
             renderFrame();
         }
     }

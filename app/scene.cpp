@@ -2,6 +2,7 @@
 #include "app/scene.h"
 
 #include "model/catalogue.h"
+#include "model/given_models.h"
 #include "platform/gl_extensions.h"
 #include "render/overlay.h"
 
@@ -33,7 +34,7 @@ const char* describeSceneStatus(SceneStatus status)
     return "";
 }
 
-SceneStatus setUpScene(plat::HWND window)
+SceneStatus setUpScene(plat::HWND window, GivenModels* given)
 {
     const SceneStatus status = createSceneContext(window);
     if (status != SceneStatus::Ready)
@@ -43,7 +44,13 @@ SceneStatus setUpScene(plat::HWND window)
         return SceneStatus::NoCompressedTextures;
     }
     setUpSceneState();
-    scanModelFolder(); // textures need the context, so the models come after it
+    // Textures need the context, so the models come after it.
+    if (given) {
+        gMeshList = std::move(given->meshes);
+        attachGivenTextures(gMeshList, given->textures);
+    } else {
+        scanModelFolder();
+    }
     buildOverlayFont(gDeviceContext);
     return SceneStatus::Ready;
 }

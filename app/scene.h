@@ -3,6 +3,8 @@
 
 #include "platform/gl_context.h"
 
+struct GivenModels;
+
 // The main window's device and rendering contexts; null until setUpScene, and after release.
 extern plat::HDC gDeviceContext;
 extern plat::HGLRC gRenderingContext;
@@ -37,8 +39,9 @@ const char* describeSceneStatus(SceneStatus status);
 // Context, fixed state (light 1, projection), the models with their textures, the overlay font:
 // createSceneContext, setUpSceneState, scanModelFolder and buildOverlayFont, in that order. Stops
 // before the state when there is no context or it cannot take compressed textures; nothing is
-// then kept.
-SceneStatus setUpScene(plat::HWND window);
+// then kept. With given models (read already), those become the list and get their textures in
+// the scan's place.
+SceneStatus setUpScene(plat::HWND window, GivenModels* given = nullptr);
 // The window's device context with the viewer's pixel format (double buffer, 16 colour and 16
 // depth bits) and a rendering context made current on it, kept in the two globals above. On
 // failure both globals are null again.

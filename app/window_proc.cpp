@@ -1,4 +1,6 @@
-// The window procedure: keys, drags and the wheel become changes of the viewer state.
+// The window procedure: keys, drags and the wheel become changes of the viewer state; dropped
+// files are noted for the frame loop.
+#include "app/given_paths.h"
 #include "app/viewer_state.h"
 
 #include "platform/win_constants.h"
@@ -44,6 +46,19 @@ LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         state.lastMouseX = x;
         state.lastMouseY = y;
+        break;
+    }
+    case WM_DROPFILES: {
+        // Only noted here: the frame loop opens them before the next frame.
+        const HDROP drop = reinterpret_cast<HDROP>(wParam);
+        gDroppedPaths.clear();
+        const UINT count = dragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::string path(dragQueryFile(drop, i, nullptr, 0), '\0');
+            path.resize(dragQueryFile(drop, i, path.data(), static_cast<UINT>(path.size() + 1)));
+            gDroppedPaths.push_back(path);
+        }
+        dragFinish(drop);
         break;
     }
     case WM_MOUSEWHEEL:

@@ -261,8 +261,22 @@ std::string objExportPath(const std::string& meshName)
     return "Content\\Export\\" + nameWithoutSuffix(meshName) + ".obj";
 }
 
-void Mesh::exportMeshAsObj() const
+std::string Mesh::exportMeshAsObj() const
 {
-    // The viewer reports nothing when the export fails; the earlier file stays as it was.
-    writeObjFile(*this, plat::programPath(objExportPath(name)));
+    if (exportPath.empty()) {
+        // The fixed folder's export reports nothing when it fails; the earlier file stays as it was.
+        writeObjFile(*this, plat::programPath(objExportPath(name)));
+        return {};
+    }
+    // The Export folder and the file are the program's names, found in any case as the textures are.
+    const std::size_t separator = plat::lastFolderSeparator(exportPath);
+    const std::string folder = plat::pathOnDisk(plat::nativePathWithProgramNames(exportPath.substr(0, separator), 1));
+    std::string problem;
+    if (plat::pathKind(plat::nativePath(folder)) == plat::PathKind::Missing &&
+        !plat::makeFolders(plat::nativePath(folder), problem))
+        return exportPath + ": the folder " + folder + " cannot be made: " + problem;
+    const plat::WriteStatus written = writeObjFile(*this, plat::nativePathWithProgramNames(exportPath, 2));
+    if (written != plat::WriteStatus::Ok)
+        return exportPath + ": " + plat::describeWriteStatus(written);
+    return {};
 }

@@ -13,6 +13,11 @@ thread_local std::vector<std::uint8_t> tLoadBuffer;
 
 } // namespace
 
+void releaseLoadBuffer()
+{
+    std::vector<std::uint8_t>().swap(tLoadBuffer);
+}
+
 void scanModelFolder()
 {
     scanModelFolder(gMeshList);

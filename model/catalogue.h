@@ -33,3 +33,5 @@ MeshLoadReport loadMeshFrom(Mesh& mesh, const std::string& fileName, const plat:
 // leaving textureMessage empty. A caller that checks the model before it makes a context attaches
 // the texture afterwards with attachDdsTexture, as loadMeshFrom does.
 MeshLoadReport readMeshFrom(Mesh& mesh, const std::string& fileName, const plat::FilePath& modelFile);
+// Gives back the file buffer the loads on this thread read into, once a run of loads is over.
+void releaseLoadBuffer();

@@ -41,6 +41,7 @@ struct Mesh {
     std::uint32_t indexCount = 0;       // every index is below vertexCount
     bool shortVertices = false;         // the source vertices were 36 bytes long (else 40)
     std::string name;                   // the model file's name as the folder listing gives it
+    std::string exportPath;             // a given model's OBJ (exportPathBeside); "" for the fixed folder's
 
     // Fills the geometry from an M3 file named by a program path (model/m3_reader.cpp).
     M3ReadReport readM3Geometry(const std::string& path);
@@ -53,8 +54,10 @@ struct Mesh {
     void meshViewMatrix(const ViewerState& state, double matrix[16]) const;
     // Draws the mesh with its texture, then optionally its normals (render/mesh_view.cpp).
     void drawMesh(bool showNormals) const;
-    // Writes "Content\Export\<name less its last three characters>.obj" (export/obj_writer.cpp).
-    void exportMeshAsObj() const;
+    // Writes "Content\Export\<name less its last three characters>.obj", silently; a given model
+    // (exportPath set) to exportPath, its folder made if missing. Returns "" or, for a given
+    // model, what went wrong, naming the file (export/obj_writer.cpp).
+    std::string exportMeshAsObj() const;
 };
 
 // Decodes M3 bytes held in memory into mesh; the file reader and the fuzz target share it.
@@ -71,3 +74,6 @@ std::string textureFileName(const std::string& modelFileName);
 // "\\" for the program's own paths ("Content\models\x.m3" gives "Content\Textures\x_diffuse.dds"),
 // plat::kNativeFolderSeparators for a path typed on a command line.
 std::string texturePathBeside(const std::string& modelPath, const char* separators);
+// Where a given model's export goes: its name less the last three characters, then ".obj", in the
+// Export folder beside the model's folder, written as texturePathBeside writes its path.
+std::string exportPathBeside(const std::string& modelPath, const char* separators);

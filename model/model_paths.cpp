@@ -1,4 +1,4 @@
-// The names a model's file gives: its export and picture names, and where its texture is.
+// The names a model's file gives: its export and picture names, and where its texture and export are.
 #include "model/mesh.h"
 
 #include <algorithm>
@@ -15,19 +15,28 @@ std::string textureFileName(const std::string& modelFileName)
     return nameWithoutSuffix(modelFileName) + "_diffuse.dds";
 }
 
-std::string texturePathBeside(const std::string& modelPath, const char* separators)
+namespace {
+
+// fileName in the folder named sibling beside the model's folder, the path folded as
+// texturePathBeside describes.
+std::string pathBesideModelFolder(const std::string& modelPath, const char* separators, const char* sibling,
+                                  std::string (*nameFor)(const std::string& modelFileName))
 {
     const std::size_t cut = modelPath.find_last_of(separators);
     const std::string fileName = cut == std::string::npos ? modelPath : modelPath.substr(cut + 1);
     const bool fromRoot = cut != std::string::npos && std::strchr(separators, modelPath[0]);
-    // The model's folders, then "..", then "Textures", each folded into those before it.
+    // A drive ("C:") before the first backslash is a root too: its parent is itself.
+    const bool fromDrive = !fromRoot && std::strchr(separators, '\\') && cut != std::string::npos && cut >= 2 &&
+                           modelPath[1] == ':' && std::strchr(separators, modelPath[2]);
+    // The model's folders, then "..", then the sibling, each folded into those before it.
     std::vector<std::string> folders;
+    const std::size_t kept = fromDrive ? 1 : 0; // the drive stays
     auto enter = [&](const std::string& folder) {
         if (folder.empty() || folder == ".")
             return;
-        if (folder == ".." && !folders.empty() && folders.back() != "..")
+        if (folder == ".." && folders.size() > kept && folders.back() != "..")
             folders.pop_back();
-        else if (!(folder == ".." && folders.empty() && fromRoot)) // the root's parent is the root
+        else if (!(folder == ".." && folders.size() == kept && (fromRoot || fromDrive))) // the root's parent is the root
             folders.push_back(folder);
     };
     std::size_t start = 0;
@@ -37,9 +46,26 @@ std::string texturePathBeside(const std::string& modelPath, const char* separato
         start = end + 1;
     }
     enter("..");
-    enter("Textures");
+    enter(sibling);
     std::string path = fromRoot ? std::string(1, separators[0]) : std::string();
     for (const std::string& folder : folders)
         path += folder + separators[0];
-    return path + textureFileName(fileName);
+    return path + nameFor(fileName);
+}
+
+std::string objFileName(const std::string& modelFileName)
+{
+    return nameWithoutSuffix(modelFileName) + ".obj";
+}
+
+} // namespace
+
+std::string texturePathBeside(const std::string& modelPath, const char* separators)
+{
+    return pathBesideModelFolder(modelPath, separators, "Textures", textureFileName);
+}
+
+std::string exportPathBeside(const std::string& modelPath, const char* separators)
+{
+    return pathBesideModelFolder(modelPath, separators, "Export", objFileName);
 }

@@ -17,7 +17,7 @@ if(WIN32)
         ${VT_PLATFORM_DIR}/window_win32.cpp
         ${VT_PLATFORM_DIR}/gl_wgl.cpp
     )
-    target_link_libraries(vt_window_win32 PUBLIC opengl32 gdi32 user32)
+    target_link_libraries(vt_window_win32 PUBLIC opengl32 gdi32 user32 shell32)
     add_library(vt_msgbox_win32 OBJECT ${VT_PLATFORM_DIR}/message_box_win32.cpp)
     target_link_libraries(vt_msgbox_win32 PUBLIC user32)
     return()
@@ -25,6 +25,7 @@ endif()
 
 add_library(vt_window_sdl OBJECT
     ${VT_PLATFORM_DIR}/window_sdl.cpp
+    ${VT_PLATFORM_DIR}/drop_list.cpp
     ${VT_PLATFORM_DIR}/gl_sdl.cpp
     ${VT_PLATFORM_DIR}/font_freetype.cpp
 )
@@ -36,4 +37,4 @@ add_library(vt_gl_offscreen OBJECT
 )
 target_link_libraries(vt_gl_offscreen PUBLIC PkgConfig::OSMESA PkgConfig::FREETYPE PkgConfig::FONTCONFIG)
 
-add_library(vt_window_null OBJECT ${VT_PLATFORM_DIR}/window_null.cpp)
+add_library(vt_window_null OBJECT ${VT_PLATFORM_DIR}/window_null.cpp ${VT_PLATFORM_DIR}/drop_list.cpp)

@@ -9,6 +9,7 @@
 //  [X] Directory search by a "*.ext" pattern, case-insensitive, sorted, backslash names skipped
 //  [X] A typed folder's matching files and its subfolders (not links to folders), in that order
 //  [X] A folder made with its missing parents; something else in the way named in the problem
+//  [X] What stands at a path (nothing, a file, a folder, something else) and its spelling on disk
 //  [ ] Recursive search (not needed)
 #pragma once
 
@@ -96,6 +97,15 @@ void findClose(FindHandle* handle);
 enum class FolderListing { Listed, NotAFolder, CannotOpen };
 FolderListing listFolder(const FilePath& folder, const std::string& mask, std::vector<std::string>& files,
                          std::vector<std::string>* folders);
+
+// What stands at a path, links followed: nothing, a regular file, a folder, something else (a
+// FIFO, a device), or NoAccess when the system will not say (a folder on the way cannot be
+// searched). Program names missing as spelled are looked up as an open looks them up.
+enum class PathKind { Missing, File, Folder, Other, NoAccess };
+PathKind pathKind(const FilePath& path);
+// The path as the file system spells it: each program name that is missing as spelled becomes the
+// entry it stands for in other case, as an open finds it; names found nowhere stay as spelled.
+std::string pathOnDisk(const FilePath& path);
 
 // Whether standard error is a terminal: progress counts are shown only there.
 bool standardErrorIsTerminal();

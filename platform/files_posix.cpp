@@ -10,6 +10,7 @@
 //      target is replaced, not written through); a file without write bits counts as read-only
 //  [X] Folder search by readdir, '*' and '?' matched without regard to ASCII case
 //  [X] Folders made by mkdir, as the user's umask allows
+//  [X] What stands at a path (stat), and the path as found in other case
 //  [ ] Locking against other writers of the same target (the last rename wins)
 #include "platform/files.h"
 #include "platform/files_internal.h"
@@ -295,6 +296,24 @@ FolderListing collectFolderEntries(const FilePath& folder, const std::string& ma
     }
     ::closedir(dir);
     return FolderListing::Listed;
+}
+
+std::string pathOnDisk(const FilePath& path)
+{
+    struct stat info;
+    if (::lstat(path.native.c_str(), &info) == 0 || !mayBeOtherCase(path, errno))
+        return path.native;
+    return pathAsFound(path);
+}
+
+PathKind pathKind(const FilePath& path)
+{
+    struct stat info;
+    if (::stat(pathOnDisk(path).c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::NoAccess;
+    if (S_ISREG(info.st_mode))
+        return PathKind::File;
+    return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
 }
 
 bool standardErrorIsTerminal()

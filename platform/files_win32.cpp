@@ -12,6 +12,7 @@
 //      FILE_ATTRIBUTE_READONLY is refused, as a file without write bits is on POSIX
 //  [X] FindFirstFileA/FindNextFileA: every match but "." and "..", sorted without regard to case
 //  [X] Folders made by the C runtime's _mkdir
+//  [X] What stands at a path (GetFileAttributesA; a device name such as NUL is "something else")
 //  [ ] Long paths (\\?\ prefix) and wide-character names (the program's paths are ANSI strings)
 //  [ ] Folders made below a \\server\share prefix (its parts are not folders of their own)
 #include "platform/files.h"
@@ -185,6 +186,28 @@ FolderListing collectFolderEntries(const FilePath& folder, const std::string& ma
         ::FindClose(search);
     }
     return FolderListing::Listed;
+}
+
+std::string pathOnDisk(const FilePath& path)
+{
+    return path.native; // Windows finds names in any case itself
+}
+
+PathKind pathKind(const FilePath& path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path.native.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME
+                   ? PathKind::Missing
+                   : PathKind::NoAccess;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return PathKind::Folder;
+    struct _stat64 info;
+    if (::_stat64(path.native.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG)
+        return PathKind::File;
+    return PathKind::Other;
 }
 
 bool standardErrorIsTerminal()

@@ -4,12 +4,14 @@
 // Implemented features:
 //  [X] SDL window of a live HWND (null for a destroyed or unknown one)
 //  [X] One SDL event in, the Win32 messages it gives out, with the state carried between events
+//  [X] A drop's files collected from SDL_DROPBEGIN to SDL_DROPCOMPLETE into one WM_DROPFILES
 //  [ ] Anything the program itself may include (SDL types stay out of the public headers)
 #pragma once
 
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <string>
 #include <vector>
 
 namespace plat::sdl_internal {
@@ -45,12 +47,16 @@ struct InputState {
     double wheelRemainder = 0; // wheel movement not yet sent, in WHEEL_DELTA units (under one unit)
     bool leftHeld = false;     // for MK_LBUTTON in the mouse messages
     Press lastPress;
+    HWND dropWindow = nullptr;        // the window files are being dropped on (null: no drop open)
+    std::vector<std::string> dropped; // its files so far, in the order SDL gave them
 };
 
 // The virtual-key code of a key the backend delivers (0 for the others): by its position
 // (scancode), so keypad 1 is VK_NUMPAD1 and not '1'.
 WPARAM virtualKeyOf(const SDL_Keysym& key);
-// Appends the messages one SDL event gives to out (nothing for events that give none).
+// Appends the messages one SDL event gives to out (nothing for events that give none). The drop
+// events give one WM_DROPFILES when the drop is complete (a file without SDL_DROPBEGIN opens the
+// drop itself); the translation takes over (frees) the file name of an SDL_DROPFILE.
 void translateEvent(const SDL_Event& event, const EventTarget& target, InputState& state, std::vector<Msg>& out);
 
 } // namespace plat::sdl_internal

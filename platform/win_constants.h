@@ -22,6 +22,7 @@ inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr UINT WM_DROPFILES = 0x0233;
 
 inline constexpr WPARAM VK_TAB = 0x09;
 inline constexpr WPARAM VK_ESCAPE = 0x1B;

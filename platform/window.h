@@ -8,6 +8,8 @@
 //  [X] Keys with virtual-key codes and auto-repeat; left button, double click, moves, wheel
 //  [X] Default window procedure: closing destroys the window, which sends WM_DESTROY
 //  [X] Quit message returned once nothing else is waiting
+//  [X] Files dropped on a window: one WM_DROPFILES whose wParam is a drop handle, queried and
+//      freed as DragQueryFileA and DragFinish do (SDL: its drop events; Win32: the shell's)
 //  [ ] Character messages, system keys, keys and buttons the viewer does not bind (see window_sdl.cpp)
 //  [ ] Child windows, menus, resizing, mouse capture (not needed)
 #pragma once
@@ -29,6 +31,9 @@ struct Icon;
 using HICON = Icon*;
 struct Cursor;
 using HCURSOR = Cursor*;
+
+struct Drop;
+using HDROP = Drop*; // the wParam of WM_DROPFILES
 
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -85,5 +90,14 @@ LRESULT dispatchMessage(const Msg* message);
 LRESULT defWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Posts WM_QUIT with the exit code; peek returns it once no other message is waiting.
 void postQuitMessage(int exitCode);
+
+// Lets the window take files dropped on it (WM_DROPFILES), or stops it.
+void dragAcceptFiles(HWND window, bool accept);
+// As DragQueryFileA: with index 0xFFFFFFFF the number of files dropped; with a null buffer the
+// length of file index's path; else copies that path, cut to size - 1 bytes and ended with a zero,
+// and returns the bytes copied. 0 for an index past the last file.
+UINT dragQueryFile(HDROP drop, UINT index, char* buffer, UINT size);
+// Frees the drop; its handle is not valid afterwards. The receiver of WM_DROPFILES calls it.
+void dragFinish(HDROP drop);
 
 } // namespace plat

@@ -9,8 +9,10 @@
 //  [X] Message queue fed by postTestMessage; quit message once the queue is empty
 //  [X] translateMessage posts WM_CHAR for key-down codes 0x20 to 0x5A (spaces, digits, letters)
 //  [X] Default window procedure: WM_CLOSE destroys the window
+//  [X] Drops fed by postTestDrop as WM_DROPFILES, whether or not the window accepts them
 //  [ ] A frame (the client area is the whole outer size), keyboard layouts, pointer capture
 #include "platform/window_null.h"
+#include "platform/drop_internal.h"
 #include "platform/offscreen.h"
 #include "platform/win_constants.h"
 
@@ -62,12 +64,34 @@ void postTestMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     queue.push_back(Msg{window, message, wParam, lParam});
 }
 
+void postTestDrop(HWND window, const std::vector<std::string>& paths)
+{
+    queue.push_back(Msg{window, WM_DROPFILES, reinterpret_cast<WPARAM>(makeDrop(paths)), 0});
+}
+
+void dragAcceptFiles(HWND, bool)
+{
+}
+
+namespace {
+
+// A message leaving the queue unread: a drop it carries is freed with it.
+void forgetMessage(const Msg& message)
+{
+    if (message.message == WM_DROPFILES)
+        dragFinish(reinterpret_cast<HDROP>(message.wParam));
+}
+
+} // namespace
+
 void resetNullWindows()
 {
     for (auto& [window, record] : windows)
         destroyOffscreenWindow(window);
     windows.clear();
     classes.clear();
+    for (const Msg& message : queue)
+        forgetMessage(message);
     queue.clear();
     lastCreated = nullptr;
     quitPosted = false;
@@ -136,7 +160,12 @@ bool destroyWindow(HWND window)
     record->proc(window, WM_DESTROY, 0, 0);
     windows.erase(window);
     // Its waiting messages go with it, as on Win32; a later surface may get the same address.
-    std::erase_if(queue, [window](const Msg& m) { return m.hwnd == window; });
+    std::erase_if(queue, [window](const Msg& m) {
+        if (m.hwnd != window)
+            return false;
+        forgetMessage(m);
+        return true;
+    });
     destroyOffscreenWindow(window);
     if (lastCreated == window)
         lastCreated = nullptr;

@@ -3,11 +3,17 @@
 
 #include "platform/window.h"
 
+#include <string>
+#include <vector>
+
 namespace plat {
 
 // Appends a message to the thread's queue, as input from the user would arrive. A null window
 // means the window created last, as it is when the message is taken from the queue.
 void postTestMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Puts a WM_DROPFILES into the queue as a drop of these paths on the window would; the receiver
+// reads them with dragQueryFile and frees the drop with dragFinish.
+void postTestDrop(HWND window, const std::vector<std::string>& paths);
 // Forgets every window, class, queued message and quit request.
 void resetNullWindows();
 

@@ -15,6 +15,8 @@
 //      moves, wheel with fractions kept; wParam carries MK_LBUTTON only
 //  [X] No mouse capture: moves and releases outside the client area are not delivered
 //  [X] Quit message returned once nothing else waits; no blocking, no sleeping
+//  [X] Files dropped on the window (SDL_DROPBEGIN, SDL_DROPFILE, SDL_DROPCOMPLETE) as one
+//      WM_DROPFILES, for a window that accepts them (dragAcceptFiles); dropped text is ignored
 //  [X] Class cursor IDC_HAND (SDL hand cursor); exclamation icon drawn into a small surface
 //  [ ] Character messages: translateMessage posts no WM_CHAR (the viewer handles none)
 //  [ ] System keys: a key with Alt held (without Ctrl) gives no message, where Win32 gives
@@ -24,6 +26,7 @@
 //  [ ] WM_PAINT on exposure, peekMessage's window and range filters, CW_USEDEFAULT
 //  [ ] Minimise/maximise boxes removed (SDL cannot; a fixed size makes most WMs drop maximise)
 //  [ ] Horizontal wheel, mouse capture, child windows, several threads (not needed)
+#include "platform/drop_internal.h"
 #include "platform/sdl_window_internal.h"
 #include "platform/win_constants.h"
 #include "platform/window.h"
@@ -55,6 +58,7 @@ struct Window {
     int outerX = 0, outerY = 0, outerWidth = 0, outerHeight = 0;
     bool frameApplied = false; // the WM's frame has been taken off the size (or is never reported)
     bool destroying = false;
+    bool acceptsFiles = false; // dragAcceptFiles: drops on it become WM_DROPFILES
 };
 
 namespace {
@@ -196,9 +200,26 @@ Window* windowForEvent(const SDL_Event& event)
         return windowOfSdlId(event.window.windowID);
     case SDL_QUIT:
         return windows.empty() ? nullptr : windows.front();
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPCOMPLETE: {
+        // A drop SDL cannot place on a window (id 0) is for the only window there is.
+        Window* window = event.drop.windowID ? windowOfSdlId(event.drop.windowID) : nullptr;
+        if (!window && event.drop.windowID == 0 && windows.size() == 1)
+            window = windows.front();
+        return window && window->acceptsFiles ? window : nullptr;
+    }
     default:
         return nullptr;
     }
+}
+
+// A message leaving the queue unread: a drop it carries is freed with it.
+void forgetMessage(const Msg& message)
+{
+    if (message.message == WM_DROPFILES)
+        dragFinish(reinterpret_cast<HDROP>(message.wParam));
 }
 
 void pumpEvents()
@@ -210,8 +231,11 @@ void pumpEvents()
     const Uint32 pairingTime = doubleClickTime();
     while (SDL_PollEvent(&event)) {
         Window* window = windowForEvent(event);
-        if (!window)
+        if (!window) {
+            if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT)
+                SDL_free(event.drop.file); // a drop on no window that takes one
             continue;
+        }
         sdl_internal::EventTarget target;
         target.window = window;
         target.classStyle = window->classStyle;
@@ -357,6 +381,29 @@ void translateEvent(const SDL_Event& event, const EventTarget& target, InputStat
     case SDL_QUIT:
         post(WM_CLOSE, 0, 0);
         return;
+    case SDL_DROPBEGIN:
+        state.dropWindow = target.window;
+        state.dropped.clear();
+        return;
+    case SDL_DROPFILE:
+        if (state.dropWindow != target.window) { // no SDL_DROPBEGIN came first
+            state.dropWindow = target.window;
+            state.dropped.clear();
+        }
+        if (event.drop.file) {
+            state.dropped.emplace_back(event.drop.file);
+            SDL_free(event.drop.file);
+        }
+        return;
+    case SDL_DROPTEXT:
+        SDL_free(event.drop.file);
+        return;
+    case SDL_DROPCOMPLETE:
+        if (state.dropWindow == target.window && !state.dropped.empty())
+            post(WM_DROPFILES, reinterpret_cast<WPARAM>(makeDrop(std::move(state.dropped))), 0);
+        state.dropWindow = nullptr;
+        state.dropped.clear();
+        return;
     default:
         return;
     }
@@ -455,9 +502,16 @@ bool destroyWindow(HWND window)
     window->destroying = true;
     window->proc(window, WM_DESTROY, 0, 0);
     windows.erase(std::find(windows.begin(), windows.end(), window));
-    std::erase_if(queue, [window](const Msg& m) { return m.hwnd == window; });
+    std::erase_if(queue, [window](const Msg& m) {
+        if (m.hwnd != window)
+            return false;
+        forgetMessage(m);
+        return true;
+    });
     if (input.lastPress.window == window)
         input.lastPress = {};
+    if (input.dropWindow == window)
+        input.dropWindow = nullptr, input.dropped.clear();
     SDL_DestroyWindow(window->sdl);
     delete window;
     return true;
@@ -529,6 +583,15 @@ void postQuitMessage(int exitCode)
 {
     quitPosted = true;
     quitCode = exitCode;
+}
+
+void dragAcceptFiles(HWND window, bool accept)
+{
+    if (!isLive(window))
+        return;
+    window->acceptsFiles = accept;
+    if (accept)
+        SDL_EventState(SDL_DROPFILE, SDL_ENABLE); // has SDL tell the X server its windows take drops
 }
 
 } // namespace plat

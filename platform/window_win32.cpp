@@ -10,6 +10,8 @@
 //      on the real message taken last, so time and pointer fields survive the round trip
 //  [X] DefWindowProcA, PostQuitMessage, GetModuleHandleA, system icons and cursors by id
 //  [X] Messages of windows not made here (the system's own) are peeked and dispatched unchanged
+//  [X] Dropped files: DragAcceptFiles, and the shell's HDROP of WM_DROPFILES read with
+//      DragQueryFileA and freed with DragFinish
 //  [ ] Child windows, menus, window data (cbWndExtra is passed on but not readable), several threads
 #include "platform/win32_window_internal.h"
 #include "platform/window.h"
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 #include <windows.h>
+#include <shellapi.h>
 
 namespace plat {
 
@@ -266,6 +269,23 @@ LRESULT defWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 void postQuitMessage(int exitCode)
 {
     ::PostQuitMessage(exitCode);
+}
+
+void dragAcceptFiles(HWND window, bool accept)
+{
+    if (::HWND native = nativeOf(window))
+        ::DragAcceptFiles(native, accept ? TRUE : FALSE);
+}
+
+UINT dragQueryFile(HDROP drop, UINT index, char* buffer, UINT size)
+{
+    return drop ? ::DragQueryFileA(reinterpret_cast<::HDROP>(drop), index, buffer, size) : 0;
+}
+
+void dragFinish(HDROP drop)
+{
+    if (drop)
+        ::DragFinish(reinterpret_cast<::HDROP>(drop));
 }
 
 } // namespace plat

@@ -3,7 +3,7 @@
 //
 // Implemented features:
 //  [X] Positional light 1 circling in eye space, advanced 0.01 rad per frame
-//  [X] Export of the current mesh served before it is drawn
+//  [X] Export of the current mesh served before it is drawn; a given model's failed export in a box
 //  [X] Current mesh folded back to 0 when past the end of the list
 //  [X] Mesh name and help lines at fixed raster positions, depth-tested on the z = -1 plane
 //  [X] The same frame with the name alone or no text (thumbnails)
@@ -15,11 +15,13 @@
 #include "app/scene.h"
 #include "app/viewer_state.h"
 #include "model/catalogue.h"
+#include "platform/message_box.h"
 #include "render/overlay.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
+#include <string>
 
 void renderFrame()
 {
@@ -45,8 +47,13 @@ void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay ov
 
     if (state.exportRequested) {
         state.exportRequested = false;
-        if (!meshes.empty())
-            meshes[state.currentMesh].exportMeshAsObj();
+        if (!meshes.empty()) {
+            const std::string problem = meshes[state.currentMesh].exportMeshAsObj();
+            if (!problem.empty()) {
+                const std::string text = "Vantorel cannot export " + problem;
+                plat::messageBox(nullptr, text.c_str(), "ERROR", plat::MB_OK | plat::MB_ICONEXCLAMATION);
+            }
+        }
     }
 
     if (!meshes.empty()) {

@@ -9,10 +9,11 @@ VANTOREL_PACKAGES_DISPLAY="xvfb xauth xfonts-base xdotool x11-utils imagemagick 
 # Blender's glTF importer needs numpy.
 VANTOREL_PACKAGES_TEST="valgrind libnvtt-bin assimp-utils blender python3-numpy f3d"
 # The Debian package (scripts/package), and the checks of the installed package: lintian, man,
-# xdg-mime (through gio and File::MimeInfo) and GNOME's thumbnail factory with its sandbox.
+# xdg-mime (through gio and File::MimeInfo), desktop-file-validate and GNOME's thumbnail factory
+# with its sandbox.
 VANTOREL_PACKAGES_PACKAGE="dpkg-dev"
-VANTOREL_PACKAGES_DESKTOP="lintian man-db xdg-utils libglib2.0-bin libfile-mimeinfo-perl shared-mime-info
-gir1.2-gnomedesktop-4.0 python3-gi bubblewrap"
+VANTOREL_PACKAGES_DESKTOP="lintian man-db xdg-utils libglib2.0-bin libfile-mimeinfo-perl shared-mime-info desktop-file-utils
+gir1.2-gnomedesktop-4.0 python3-gi bubblewrap gir1.2-gdkpixbuf-2.0 librsvg2-common"
 # The peers the benchmarks run beside ours: assimp's OBJ exporter (linked in) and F3D (run).
 VANTOREL_PACKAGES_BENCH="libassimp-dev f3d"
 # The Windows build: the mingw-w64 cross compiler, wine to run its programs, zip and nsis for the

@@ -146,7 +146,7 @@ TEST(ObjWriter, ExportWritesIntoTheExportFolder)
     TempFolder folder;
     Mesh mesh = meshWith({{0, 0.25f, 0, 0, 0, 1, 2, 3}}, {});
     mesh.name = "thing.m3";
-    mesh.exportMeshAsObj(); // no export folder: nothing is written, nothing breaks
+    EXPECT_EQ(mesh.exportMeshAsObj(), "") << "no export folder: nothing is written, nothing said";
     EXPECT_FALSE(std::filesystem::exists("Content/Export/thing.obj"));
     std::filesystem::create_directories("Content/Export");
     mesh.exportMeshAsObj();
@@ -155,6 +155,46 @@ TEST(ObjWriter, ExportWritesIntoTheExportFolder)
     mesh.exportMeshAsObj(); // an existing file is overwritten
     EXPECT_EQ(readText("Content/Export/thing.obj"), formatted(mesh));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("Content/Export"), {}), 1);
+}
+
+// A given model's export: into the Export folder its path names, made when missing, found in any
+// case when there; a failure comes back naming the file and the reason.
+TEST(ObjWriter, AGivenModelsExportMakesItsFolderAndSaysWhatFailed)
+{
+    const char sep = plat::kNativeFolderSeparators[0];
+    const std::string exportPath = std::string("art") + sep + "Export" + sep + "thing.obj";
+    struct Case {
+        const char* what;
+        std::vector<const char*> folders; // made before the export
+        const char* fileInTheWay;         // a file made before the export, or null
+        const char* written;              // where the bytes are afterwards, or null
+        const char* reason;               // what follows the file's name when it is not written
+    };
+    const Case cases[] = {
+        {"the folder is made", {"art"}, nullptr, "art/Export/thing.obj", ""},
+        {"the folder there in other case is used", {"art/EXPORT"}, nullptr, "art/EXPORT/thing.obj", ""},
+        {"a file where the folder goes", {"art"}, "art/Export", nullptr, "cannot create a file in the output folder"},
+        {"a folder where the file goes", {"art/Export/thing.obj"}, nullptr, nullptr, "cannot replace the existing file"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        for (const char* made : c.folders)
+            std::filesystem::create_directories(made);
+        if (c.fileInTheWay)
+            writeBytes(c.fileInTheWay, {'x'});
+        Mesh mesh = meshWith({{0, 0.25f, 0, 0, 0, 1, 2, 3}}, {0, 0, 0});
+        mesh.name = "thing.m3";
+        mesh.exportPath = exportPath;
+        const std::string problem = mesh.exportMeshAsObj();
+        if (c.written) {
+            EXPECT_EQ(problem, "") << c.what;
+            EXPECT_EQ(readText(c.written), formatted(mesh)) << c.what;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator("art"), {}), 1) << c.what << ": one folder";
+        } else {
+            EXPECT_EQ(problem, exportPath + ": " + c.reason) << c.what;
+        }
+        EXPECT_FALSE(std::filesystem::exists("Content")) << c.what << ": the fixed folder is not touched";
+    }
 }
 
 } // namespace

@@ -3,6 +3,12 @@
 
 #include "platform/window.h"
 
+#include <string>
+#include <vector>
+
 // Asks for the window to be closed as its close box does, through the backend's own input path;
 // the request reaches the queue as WM_CLOSE.
 void requestClose(plat::HWND window);
+// Drops the files on the window as the system's file manager does, through the backend's own
+// input path; the drop reaches the queue as one WM_DROPFILES.
+void requestDrop(plat::HWND window, const std::vector<std::string>& paths);

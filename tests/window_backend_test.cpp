@@ -1,7 +1,7 @@
 // What every window backend does the same way, as Win32 does it; built once per backend (the
 // null one headless, the SDL one on a display of its own, the Win32 one under wine): class names
 // without regard to case, a class that stays while a window of it lives, a window its procedure
-// refuses, closing, and the quit message that waits until the queue is empty.
+// refuses, closing, the quit message that waits until the queue is empty, and files dropped.
 #include "platform/win_constants.h"
 #include "platform/window.h"
 #include "tests/window_backend.h"
@@ -151,6 +151,56 @@ TEST(WindowBackend, TheQuitMessageWaitsUntilTheQueueIsEmpty)
     EXPECT_FALSE(peekMessage(&message, nullptr, 0, 0, PM_REMOVE)) << "the quit message comes once";
     EXPECT_EQ(seen, (std::vector<UINT>{WM_CREATE, WM_CLOSE, WM_DESTROY}));
     EXPECT_TRUE(unregisterClass("Vantorel", getModuleHandle()));
+}
+
+// The paths of each drop the procedure saw, read as the viewer reads them.
+std::vector<std::vector<std::string>> drops;
+
+LRESULT droppingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DROPFILES) {
+        const HDROP drop = reinterpret_cast<HDROP>(wParam);
+        std::vector<std::string> paths;
+        const UINT count = dragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::string path(dragQueryFile(drop, i, nullptr, 0), '\0');
+            const UINT copied = dragQueryFile(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+            EXPECT_EQ(copied, path.size());
+            paths.push_back(path);
+        }
+        char cut[8] = "xxxxxxx";
+        if (count > 0 && paths[0].size() >= 3) {
+            EXPECT_EQ(dragQueryFile(drop, 0, cut, 3), 2u) << "a path cut to a buffer of 3 bytes";
+            EXPECT_EQ(std::string(cut), paths[0].substr(0, 2));
+        }
+        EXPECT_EQ(dragQueryFile(drop, count, cut, sizeof cut), 0u) << "past the last file";
+        dragFinish(drop);
+        drops.push_back(paths);
+    }
+    return defWindowProc(window, message, wParam, lParam);
+}
+
+TEST(WindowBackend, FilesDroppedOnTheWindowArriveAsOneDropFilesMessage)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"/home/user/models/rock.m3"},
+        {"C:\\Art\\with space\\a.m3", "relative/b.M3", "/folder"},
+    };
+    ASSERT_TRUE(registerNamed("Dropping", droppingProc));
+    HWND window = createOf("Dropping");
+    ASSERT_NE(window, nullptr);
+    dragAcceptFiles(window, true);
+    drops.clear();
+    for (const std::vector<std::string>& paths : cases)
+        requestDrop(window, paths);
+    Msg message;
+    // The SDL backend collects a drop's events over one pump: take what is there a few times.
+    for (int round = 0; round < 50 && drops.size() < cases.size(); ++round)
+        while (peekMessage(&message, nullptr, 0, 0, PM_REMOVE))
+            dispatchMessage(&message);
+    EXPECT_EQ(drops, cases);
+    EXPECT_TRUE(destroyWindow(window));
+    EXPECT_TRUE(unregisterClass("Dropping", getModuleHandle()));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The window procedure and the frame loop, without a display: input changes the viewer state.
+#include "app/given_paths.h"
 #include "app/main_window.h"
 #include "app/scene.h"
 #include "app/viewer_state.h"
@@ -8,12 +9,18 @@
 #include "platform/offscreen_testing.h"
 #include "platform/win_constants.h"
 #include "platform/window_null.h"
+#include "tests/gl_test_context.h"
 #include "tests/temp_folder.h"
+#include "writers/dds_writer.h"
+#include "writers/m3_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -214,6 +221,153 @@ TEST(ViewerStart, AWindowWithoutADeviceContextGetsNoContext)
     EXPECT_EQ(createSceneContext(nullptr), SceneStatus::NoDeviceContext);
     EXPECT_EQ(gDeviceContext, nullptr);
     EXPECT_EQ(gRenderingContext, nullptr);
+}
+
+void addModel(const std::filesystem::path& file)
+{
+    std::vector<M3SourceVertex> vertices(3);
+    writeBytes(file, M3File({m3VertexBuffer(vertices, false), m3IndexList({0, 1, 2})}).build());
+}
+
+std::vector<std::string> shownNames()
+{
+    std::vector<std::string> names;
+    for (const Mesh& mesh : gMeshList)
+        names.push_back(mesh.name);
+    return names;
+}
+
+std::vector<std::string> boxTexts()
+{
+    std::vector<std::string> texts;
+    for (const CapturedMessageBox& box : capturedMessageBoxes())
+        texts.push_back(box.text);
+    return texts;
+}
+
+// What the arguments make of the program: printed help and version, usage errors, paths of which
+// none gives a model (one box, exit status 1, no window, so the queued input is never read), and
+// paths some of which do (the box, then the viewer with those models).
+TEST(ViewerArguments, OptionsAndPathsDecideWhatTheViewerDoes)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string out;                  // the start of standard output
+        std::string err;                  // the start of standard error
+        std::vector<std::string> boxes;
+        std::vector<std::string> shown;   // the mesh list afterwards
+        std::uint32_t tabsSeen;           // Tab presses the window procedure counted
+    };
+    const Case cases[] = {
+        {"--help", {"--help", "art"}, 0, "Usage: vantorel [PATH...]\n", "", {}, {}, 0},
+        {"-h after a path", {"art", "-h"}, 0, "Usage: vantorel [PATH...]\n", "", {}, {}, 0},
+        {"--version", {"--version"}, 0, "vantorel " VANTOREL_VERSION "\n", "", {}, {}, 0},
+        {"an unknown option", {"art", "-x"}, 2, "", "vantorel: unknown option -x\nUsage: vantorel", {}, {}, 0},
+        {"an option-like name of a file that is there", {"-notes"}, 1, "", "",
+         {"Vantorel cannot open:\n-notes: is not a model file (its name does not end in .m3)\nThere is nothing to show."},
+         {}, 0},
+        {"\"--\" ends the options", {"--", "-x"}, 1, "", "",
+         {"Vantorel cannot open:\n-x: does not exist\nThere is nothing to show."}, {}, 0},
+        {"no path gives a model", {"missing.m3", "empty"}, 1, "", "",
+         {"Vantorel cannot open:\nmissing.m3: does not exist\nempty: holds no models (no *.m3 file in empty)\n"
+          "There is nothing to show."},
+         {}, 0},
+        {"some paths give models", {"missing.m3", "art/models/b.m3", "art"}, 0, "", "",
+         {"Vantorel cannot open:\nmissing.m3: does not exist"}, {"b.m3", "a.m3", "b.m3"}, 1},
+    };
+    TempFolder folder;
+    addModel("art/models/a.m3");
+    addModel("art/models/b.m3");
+    addModel("Content/models/fixed.m3");
+    for (const char* texture : {"art/Textures/a_diffuse.dds", "art/Textures/b_diffuse.dds"})
+        writeBytes(texture, soundDdsFile(8, 8, "DXT1", 1).build());
+    writeBytes("-notes", {'x'});
+    std::filesystem::create_directories("empty");
+    for (const Case& c : cases) {
+        resetNullWindows();
+        gViewerState = {};
+        gMeshList.clear();
+        capturedMessageBoxes().clear();
+        postTestMessage(nullptr, WM_KEYDOWN, VK_TAB, 1);
+        postTestMessage(nullptr, WM_KEYUP, VK_ESCAPE, 1);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int code = runViewer(c.arguments);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.exitCode) << c.what;
+        EXPECT_EQ(out.substr(0, c.out.size()), c.out) << c.what;
+        EXPECT_EQ(out.empty(), c.out.empty()) << c.what;
+        EXPECT_EQ(err.substr(0, c.err.size()), c.err) << c.what;
+        EXPECT_EQ(boxTexts(), c.boxes) << c.what;
+        EXPECT_EQ(shownNames(), c.shown) << c.what;
+        EXPECT_EQ(gViewerState.currentMesh, c.tabsSeen) << c.what;
+    }
+    resetNullWindows();
+}
+
+// A drop replaces the list between two frames: the view, the zoom and the toggles stay, the first
+// dropped model is shown, the old textures are deleted; a drop of nothing usable keeps the list.
+TEST(ViewerDrop, DroppedPathsReplaceTheListAndKeepTheView)
+{
+    GlTestContext gl;
+    ASSERT_NO_FATAL_FAILURE(gl.create());
+    TempFolder folder;
+    addModel("art/models/a.m3");
+    addModel("art/models/b.m3");
+    writeBytes("art/Textures/b_diffuse.dds", soundDdsFile(8, 8, "DXT1", 1).build());
+    addModel("Content/models/old.m3");
+    writeBytes("Content/Textures/old_diffuse.dds", soundDdsFile(8, 8, "DXT1", 1).build());
+    capturedMessageBoxes().clear();
+    gMeshList.clear();
+    scanModelFolder();
+    ASSERT_EQ(gMeshList.size(), 1u);
+    const GLuint oldTexture = gMeshList[0].texture;
+    ASSERT_TRUE(glIsTexture(oldTexture));
+    ViewerState view{};
+    view.zoom = 3, view.yaw = 40, view.pitch = -7, view.lightOn = true, view.normalsOn = true, view.currentMesh = 5;
+    gViewerState = view;
+
+    gDroppedPaths = {"nothing.m3"};
+    openDroppedPaths();
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"old.m3"})) << "nothing usable: the list stays";
+    EXPECT_TRUE(glIsTexture(oldTexture));
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Vantorel cannot open what was dropped:\n"
+                                                    "nothing.m3: does not exist\nThe models shown stay."}));
+
+    capturedMessageBoxes().clear();
+    gDroppedPaths = {"art/models/b.m3", "art/models"};
+    openDroppedPaths();
+    EXPECT_TRUE(gDroppedPaths.empty());
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"b.m3", "a.m3", "b.m3"}));
+    EXPECT_FALSE(glIsTexture(oldTexture)) << "the old list's texture is deleted";
+    EXPECT_NE(gMeshList[0].texture, 0u);
+    EXPECT_EQ(gMeshList[0].exportPath, "art/Export/b.obj");
+    EXPECT_EQ(gViewerState.currentMesh, 0u);
+    EXPECT_EQ(gViewerState.zoom, 3);
+    EXPECT_EQ(gViewerState.yaw, 40);
+    EXPECT_EQ(gViewerState.pitch, -7);
+    EXPECT_TRUE(gViewerState.lightOn && gViewerState.normalsOn);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{
+                              "loadDDSTextureFile couldn't find, or failed to load \"art/Textures/a_diffuse.dds\""}))
+        << "only the texture that is not there is said";
+    gMeshList.clear();
+    gl.destroy();
+}
+
+// The window procedure notes a drop's paths for the frame loop and frees the drop.
+TEST(WindowProc, ADropIsNotedForTheFrameLoop)
+{
+    resetNullWindows();
+    gDroppedPaths.clear();
+    postTestDrop(nullptr, {"a.m3", "some folder"});
+    Msg message;
+    ASSERT_TRUE(peekMessage(&message, nullptr, 0, 0, PM_REMOVE));
+    windowProc(nullptr, message.message, message.wParam, message.lParam);
+    EXPECT_EQ(gDroppedPaths, (std::vector<std::string>{"a.m3", "some folder"}));
+    gDroppedPaths.clear();
 }
 
 } // namespace

@@ -57,7 +57,8 @@ cleanup() {
             echo "FAIL: the installed packages differ from those before the test" >&2
             status=1
         elif [ -e /usr/bin/vantorel-thumb ] || [ -e /usr/share/thumbnailers/vantorel.thumbnailer ] ||
-            [ -e /usr/share/mime/packages/vantorel.xml ] || grep -q 'model/x-m3' /usr/share/mime/globs2; then
+            [ -e /usr/share/mime/packages/vantorel.xml ] || grep -q 'model/x-m3' /usr/share/mime/globs2 ||
+            [ -e /usr/share/applications/vantorel.desktop ] || [ -e /usr/share/icons/hicolor/scalable/apps/vantorel.svg ]; then
             echo "FAIL: files of the package, or its file type, are left after its removal" >&2
             status=1
         else
@@ -107,6 +108,14 @@ for name in cube.m3 HEAVY.M3; do
     done
 done
 pass "xdg-mime query filetype: model/x-m3 for cube.m3 and HEAVY.M3 (through gio and File::MimeInfo)"
+
+# The desktop entry, as installed: the program a file manager offers for the type.
+opener=$(env -i PATH=/usr/bin:/bin HOME="$work" gio mime model/x-m3 2>&1)
+echo "$opener" | grep -q 'Default application for .model/x-m3.: vantorel.desktop' ||
+    fail "gio mime model/x-m3 does not name vantorel.desktop: $opener"
+[ "$(env -i PATH=/usr/bin:/bin HOME="$work" xdg-mime query default model/x-m3)" = vantorel.desktop ] ||
+    fail "xdg-mime query default model/x-m3 does not name vantorel.desktop"
+pass "gio mime and xdg-mime name the installed vantorel.desktop for model/x-m3"
 
 # ---- Thumbnails from the factory, each against vantorel-thumb run directly
 # Writes the factory's answers for the files named to work/NAME/N.png and work/NAME.txt.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# cmake --install: exactly the programs, man pages, file type, thumbnailer entry, README and
-# licence in their GNU folders; no program with an RPATH or the build folder's path in it, and a
+# cmake --install: exactly the programs, man pages, file type, thumbnailer entry, desktop entry and
+# icon, README and licence in their GNU folders; no program with an RPATH or the build folder's path in it, and a
 # thumbnailer entry that runs an installed program.
 # Usage: install_layout.sh BUILD_DIR
 set -euo pipefail
@@ -18,8 +18,10 @@ expected="usr/bin/vantorel
 usr/bin/vantorel-convert
 usr/bin/vantorel-make-samples
 usr/bin/vantorel-thumb
+usr/share/applications/vantorel.desktop
 usr/share/doc/vantorel/LICENSE
 usr/share/doc/vantorel/README.md
+usr/share/icons/hicolor/scalable/apps/vantorel.svg
 usr/share/man/man1/vantorel-convert.1
 usr/share/man/man1/vantorel-make-samples.1
 usr/share/man/man1/vantorel-thumb.1

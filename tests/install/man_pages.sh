@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The man pages render without a warning, and each lists exactly the options its program's
-# --help lists (the viewer takes none and has no --help).
-# Usage: man_pages.sh MAN_DIR VANTOREL_CONVERT VANTOREL_THUMB VANTOREL_MAKE_SAMPLES
+# --help lists.
+# Usage: man_pages.sh MAN_DIR VANTOREL VANTOREL_CONVERT VANTOREL_THUMB VANTOREL_MAKE_SAMPLES
 set -euo pipefail
 man_dir=$1
 shift
@@ -27,8 +27,6 @@ for page in "$man_dir"/*.1; do
     [ -z "$warnings" ] || fail "$(basename "$page"): man --warnings says: $warnings"
 done
 
-viewer_options=$(man_options "$man_dir/vantorel.1")
-[ -z "$viewer_options" ] || fail "vantorel.1 lists options the viewer does not take: $viewer_options"
 for program in "$@"; do
     name=$(basename "$program")
     page=$man_dir/$name.1

@@ -1,0 +1,19 @@
+// The command line: the arguments the program was started with, as its paths are spelled.
+//
+// Implemented features:
+//  [X] POSIX: main's arguments as they are (bytes, no conversion)
+//  [X] Win32: the process's own command line (GetCommandLineW), split as CommandLineToArgvW splits
+//      it (quotes, spaces, backslashes before quotes), each argument in the ANSI code page
+//  [ ] Arguments that the ANSI code page cannot hold (a '?' stands for each such character)
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// The arguments after the program's own name. argc and argv are main's; the Win32 backend reads
+// the process's command line instead, as Windows passes it.
+std::vector<std::string> programArguments(int argc, char** argv);
+
+} // namespace plat
