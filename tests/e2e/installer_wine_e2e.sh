@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows installer under wine, in a wine prefix made fresh for the test: a silent install puts
 # the programs, the sample content and the Start menu entries in place and writes the keys of the
-# app list and of the .m3 file type; the type's open command, run as the shell runs it, opens the
-# model in the viewer (judged by a screenshot on Xvfb); a silent uninstall leaves no file, entry or
+# app list and of the .m3 file type; a model opened through the shell (wine's start, which finds the
+# type's open command) shows in the viewer (judged by a screenshot on Xvfb); a silent uninstall leaves no file, entry or
 # key of ours. Then, with .m3 already another program's, a silent install leaves that program the
 # default (ours only under Open with), and the uninstall leaves its association as it was.
 # Usage: installer_wine_e2e.sh SETUP.exe VERSION PUBLISHER WINE-RUN PREFIX
@@ -144,7 +144,40 @@ command=$(reg_value "$classes\\$progid\\shell\\open\\command" "")
 [ "$(reg_value 'HKEY_CLASSES_ROOT\.m3' "")" = "$progid" ] || fail "HKEY_CLASSES_ROOT\\.m3 does not name $progid"
 pass "the .m3 type: $progid (\"M3 3D model\", our icon) its default and under OpenWithProgids, open command $command"
 
-echo "open command: $command" >"$work/open-command.txt"
+# The association used as Explorer uses it: "start" hands the file to the shell, which finds the
+# command through the type's ProgID. The model lies in a folder of its own, with its texture in the
+# Textures folder beside, and the shell starts in a folder without content: only the path given
+# can show the textured cube.
+mkdir -p "$work/art/models" "$work/art/Textures" "$work/elsewhere"
+cp "$install_dir/Content/models/cube.m3" "$work/art/models/"
+cp "$install_dir/Content/Textures/cube_diffuse.dds" "$work/art/Textures/"
+# The processes of the queries above end first: wine's desktop process, made without a display
+# for them, would take the viewer's window.
+WINEPREFIX=$prefix wineserver -w
+start_xvfb
+(cd "$work/elsewhere" && exec "$wine_run" --prefix "$prefix" start /unix "$work/art/models/cube.m3") \
+    >"$work/start.out" 2>"$work/start.err" || fail "start on cube.m3 ended with status $? ($(cat "$work/start.err"))"
+window=""
+for _ in $(seq 600); do
+    window=$(window_titled Vantorel)
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+[ -n "$window" ] || fail "no Vantorel window appeared within 120 s of opening cube.m3 through the shell (windows: $(xwininfo -root -children | grep -c '^ *0x'), $(xwininfo -root -children | grep -o '"[^"]*":' | sort | uniq -c | tr '\n' ' '))"
+cream=0 slate=0
+for _ in $(seq 150); do
+    import -window root "$work/opened.png"
+    cream=$(pixels opened 1024x768+0+0 'near(232, 226, 208, 8)')
+    slate=$(pixels opened 1024x768+0+0 'near(70, 92, 136, 8)')
+    [ "$cream" -gt 3000 ] && [ "$slate" -gt 3000 ] && break
+    sleep 0.2
+done
+[ "$cream" -gt 3000 ] && [ "$slate" -gt 3000 ] ||
+    fail "the viewer opened through the association does not show the textured cube ($cream cream, $slate slate pixels in opened.png)"
+xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
+WINEPREFIX=$prefix timeout 30 wineserver -w || fail "the viewer did not end within 30 s of Escape"
+stop_xvfb
+pass "opening cube.m3 through the shell starts the viewer on it: the textured cube ($cream cream, $slate slate pixels)"
 
 uninstall_silently
 expect_no_trace "the silent uninstall"
