@@ -17,9 +17,10 @@ VANTOREL_PACKAGES_DESKTOP="lintian man-db xdg-utils libglib2.0-bin libfile-mimei
 gir1.2-gnomedesktop-4.0 python3-gi bubblewrap gir1.2-gdkpixbuf-2.0 librsvg2-common"
 # The peers the benchmarks run beside ours: assimp's OBJ exporter (linked in) and F3D (run).
 VANTOREL_PACKAGES_BENCH="libassimp-dev f3d"
-# The Windows build: the mingw-w64 cross compiler, wine to run its programs, zip for the package
-# (the tests under wine also need the DISPLAY list).
-VANTOREL_PACKAGES_WINDOWS="g++-mingw-w64-x86-64 googletest wine wine64 zip"
+# The Windows build: the mingw-w64 cross compiler, wine to run its programs, zip and nsis for the
+# package and the installer (imagemagick makes the installer's icon), dpkg-dev to unpack the
+# libraries' Debian source packages (the tests under wine also need the DISPLAY list).
+VANTOREL_PACKAGES_WINDOWS="g++-mingw-w64-x86-64 googletest wine wine64 zip nsis imagemagick dpkg-dev"
 
 ensure_packages() {
     local missing=()

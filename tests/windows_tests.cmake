@@ -1,7 +1,7 @@
 # The Windows build's tests, run under wine: unit_tests above (the toolchain file runs every test
 # program through scripts/wine-run), the Win32 window and WGL backends on an Xvfb display of their
-# own (with the window backends' shared table), and the viewer and converter of the Windows zip end
-# to end.
+# own (with the window backends' shared table), the viewer and converter of the Windows zip end
+# to end, the converter in every mode against the Linux one, and the installer.
 set(VT_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run)
 set(VT_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 
@@ -24,4 +24,18 @@ if(TARGET windows_zip)
             ${VT_WINDOWS_ZIP} ${VANTOREL_HOST_TOOLS_DIR}/vantorel-convert ${VT_WINE_RUN} ${VT_WINE_PREFIX}
             ${VANTOREL_HOST_TOOLS_DIR}/tests/e2e_drop_files)
     set_tests_properties(viewer_wine_e2e PROPERTIES TIMEOUT 300 RUN_SERIAL ON)
+    # vantorel-convert.exe in every mode against the Linux converter: the samples, the fuzz seeds
+    # and the hostile content.
+    add_test(NAME convert_wine_e2e
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/convert_wine_e2e.sh $<TARGET_FILE:vantorel-convert>
+            ${VANTOREL_HOST_TOOLS_DIR}/vantorel-convert ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-samples
+            ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-hostile ${CMAKE_SOURCE_DIR}/fuzz ${VT_WINE_RUN} ${VT_WINE_PREFIX})
+    set_tests_properties(convert_wine_e2e PROPERTIES TIMEOUT 600)
+endif()
+if(TARGET windows_installer)
+    # The installer in a wine prefix of its own: silent install, the keys, silent uninstall.
+    add_test(NAME installer_wine_e2e
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/installer_wine_e2e.sh ${VT_WINDOWS_SETUP} ${PROJECT_VERSION}
+            ${VT_PUBLISHER} ${VT_WINE_RUN} ${CMAKE_BINARY_DIR}/wineprefix-installer)
+    set_tests_properties(installer_wine_e2e PROPERTIES TIMEOUT 300)
 endif()

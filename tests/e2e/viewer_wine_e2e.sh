@@ -153,7 +153,7 @@ readonly lit='r + g + b > 60'
 
 unzip -q "$zip" -d "$work/zip" || fail "the zip cannot be unpacked: $zip"
 package=$work/zip/Vantorel
-for file in vantorel.exe vantorel-convert.exe README.txt; do
+for file in vantorel.exe vantorel-convert.exe README.txt LICENSE.txt LICENSE-zlib.txt LICENSE-libpng.txt LICENSE-libsquish.txt; do
     [ -f "$package/$file" ] || fail "the zip has no Vantorel/$file"
 done
 for model in cube sphere torus36 heavy; do
@@ -162,8 +162,6 @@ for model in cube sphere torus36 heavy; do
 done
 [ -d "$package/Content/Export" ] && [ -z "$(ls -A "$package/Content/Export")" ] ||
     fail "the zip has no empty Content/Export folder"
-[ "$(grep -c $'\r$' "$package/README.txt")" -eq "$(wc -l <"$package/README.txt")" ] ||
-    fail "README.txt does not end every line with CR LF"
 # The PE header's subsystem field: 2 is a GUI program (no console window), 3 a console program.
 subsystem_of() {
     local pe
@@ -172,7 +170,10 @@ subsystem_of() {
 }
 [ "$(subsystem_of "$package/vantorel.exe")" -eq 2 ] || fail "vantorel.exe is not a GUI program (it would open a console)"
 [ "$(subsystem_of "$package/vantorel-convert.exe")" -eq 3 ] || fail "vantorel-convert.exe is not a console program"
-pass "the zip holds both programs (the viewer a GUI program), README.txt in CR LF and the sample content"
+for file in README.txt LICENSE.txt LICENSE-zlib.txt LICENSE-libpng.txt LICENSE-libsquish.txt; do
+    [ "$(grep -c $'\r$' "$package/$file")" -eq "$(wc -l <"$package/$file")" ] || fail "$file does not end every line with CR LF"
+done
+pass "the zip holds both programs (the viewer a GUI program), README.txt and the licences in CR LF and the sample content"
 
 # What the Linux converter writes, for comparison.
 mkdir "$work/linux"
@@ -290,15 +291,6 @@ for model in cube heavy sphere torus36; do
         fail "vantorel-convert.exe's $model.obj differs from what the Linux converter writes"
 done
 pass "vantorel-convert.exe makes converted\\all and writes every sample model's OBJ there with the Linux converter's bytes"
-# The modes that need libsquish and libpng, which the Windows build lacks, are refused.
-for mode in --textured --gltf; do
-    code=0
-    (cd "$package" && "$wine_run" --prefix "$prefix" vantorel-convert.exe "$mode" -o converted 'Content\models\cube.m3') \
-        >"$work/mode.out" 2>"$work/mode.err" || code=$?
-    [ "$code" -eq 2 ] && grep -q -- "^vantorel-convert: $mode is not available in this build" "$work/mode.err" ||
-        fail "vantorel-convert.exe $mode: exit status $code, $(cat "$work/mode.err")"
-done
-pass "vantorel-convert.exe refuses --textured and --gltf with a usage error"
 
 # ---- Content made on Windows: every name in other case, as the Linux viewer is given it --------
 
