@@ -23,8 +23,6 @@ gtest_discover_tests(platform_sdl_display_tests DISCOVERY_TIMEOUT 60 DISCOVERY_M
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/e2e/lsan_suppressions.txt:print_suppressions=0")
 
 # The process service's POSIX backend: the test program starts copies of itself.
-if(TARGET vt_process)
-    add_executable(process_tests process_test.cpp)
-    target_link_libraries(process_tests PRIVATE vt_process GTest::gtest)
-    gtest_discover_tests(process_tests DISCOVERY_TIMEOUT 60)
-endif()
+add_executable(process_tests process_test.cpp)
+target_link_libraries(process_tests PRIVATE vt_process GTest::gtest)
+gtest_discover_tests(process_tests DISCOVERY_TIMEOUT 60)
