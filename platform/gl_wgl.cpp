@@ -134,13 +134,39 @@ int releaseDC(HWND, HDC dc)
     return 1;
 }
 
+namespace {
+
+// For an offscreen surface, whose pictures keep alpha: the first format that has everything the
+// chosen one has and 8 alpha bits or more, where ChoosePixelFormat (wine's among them) gave one
+// without alpha; the chosen one where none has alpha.
+int formatWithAlpha(::HDC dc, int chosen)
+{
+    PIXELFORMATDESCRIPTOR have{};
+    if (!::DescribePixelFormat(dc, chosen, sizeof have, &have) || have.cAlphaBits >= 8)
+        return chosen;
+    const int count = ::DescribePixelFormat(dc, 1, sizeof have, nullptr);
+    for (int format = 1; format <= count; ++format) {
+        PIXELFORMATDESCRIPTOR other{};
+        if (::DescribePixelFormat(dc, format, sizeof other, &other) && (other.dwFlags & have.dwFlags) == have.dwFlags &&
+            other.iPixelType == have.iPixelType && other.cColorBits >= have.cColorBits &&
+            other.cDepthBits >= have.cDepthBits && other.cAlphaBits >= 8)
+            return format;
+    }
+    return chosen;
+}
+
+} // namespace
+
 int choosePixelFormat(HDC dc, const PixelFormatDescriptor* wanted)
 {
     DeviceContext* found = findDc(dc);
     if (!found || !wanted)
         return 0;
     PIXELFORMATDESCRIPTOR real = nativeDescriptor(*found, *wanted);
-    return ::ChoosePixelFormat(found->native, &real);
+    const int chosen = ::ChoosePixelFormat(found->native, &real);
+    if (chosen == 0 || !win32_internal::isOffscreenWindow(found->window))
+        return chosen;
+    return formatWithAlpha(found->native, chosen);
 }
 
 bool setPixelFormat(HDC dc, int format, const PixelFormatDescriptor* wanted)

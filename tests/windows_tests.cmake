@@ -48,3 +48,14 @@ if(TARGET windows_zip)
             ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-hostile ${CMAKE_SOURCE_DIR}/fuzz ${VT_WINE_RUN} ${VT_WINE_PREFIX})
     set_tests_properties(convert_wine_e2e PROPERTIES TIMEOUT 600)
 endif()
+
+# vantorel-thumb.exe against the Linux thumbnailer of the host build: the samples' pictures in each
+# mode, the textures decoded where S3TC is hidden, and the hostile content's messages and statuses.
+if(TARGET windows_zip)
+    add_test(NAME thumb_wine_e2e
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/thumb_wine_e2e.sh
+            ${VANTOREL_HOST_TOOLS_DIR}/vantorel-thumb $<TARGET_FILE:vantorel-thumb>
+            ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-samples ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-hostile
+            ${VT_WINE_RUN} ${VT_WINE_PREFIX})
+    set_tests_properties(thumb_wine_e2e PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
+endif()
