@@ -14,7 +14,7 @@
 #include "model/mesh.h"
 
 #include <GL/gl.h>
-#include <GL/glext.h> // the combine constants (OpenGL 1.3), which mingw-w64's gl.h leaves out
+#include <GL/glext.h> // the texture environment's combine mode (GL 1.3), which Windows' gl.h lacks
 
 #include <algorithm>
 #include <cmath>
