@@ -35,6 +35,11 @@ add_test(NAME hardening.hostile_e2e
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/hostile_e2e.sh $<TARGET_FILE:vantorel> $<TARGET_FILE:vantorel-make-hostile>)
 set_tests_properties(hardening.hostile_e2e PROPERTIES TIMEOUT 900)
 
+# The converter over the hostile folder in every mode, with -j 1 and -j one per core.
+add_test(NAME hardening.convert_hostile
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/convert_hostile.sh $<TARGET_FILE:vantorel-convert> $<TARGET_FILE:vantorel-make-hostile>)
+set_tests_properties(hardening.convert_hostile PROPERTIES TIMEOUT 600)
+
 # Valgrind memcheck over the converter and the viewer; the release tree only, since memcheck
 # cannot run a program built with AddressSanitizer.
 if(NOT VANTOREL_SANITIZE)
