@@ -17,7 +17,7 @@ add_test(NAME convert_samples_textured
 
 # Folders and several files at a time.
 add_executable(convert_folders_tests convert_folders_test.cpp)
-target_link_libraries(convert_folders_tests PRIVATE vt_writers GTest::gtest_main)
+target_link_libraries(convert_folders_tests PRIVATE vt_writers vt_fixture_files GTest::gtest_main)
 target_compile_definitions(convert_folders_tests PRIVATE VT_CONVERTER="$<TARGET_FILE:vantorel-convert>")
 add_dependencies(convert_folders_tests vantorel-convert)
 gtest_discover_tests(convert_folders_tests DISCOVERY_TIMEOUT 60)

@@ -27,7 +27,8 @@ target_link_libraries(vantorel-fuzz-seeds PRIVATE vt_writers)
 
 # Export faults (read-only OBJ, folder, links, a full disk for OBJ and PNG) and memory bounds of the readers.
 add_executable(hardening_tests export_faults_test.cpp memory_bounds_test.cpp)
-target_link_libraries(hardening_tests PRIVATE vt_export vt_png vt_texture vt_writers vt_msgbox_capture vt_gl_offscreen GTest::gtest_main)
+target_link_libraries(hardening_tests PRIVATE vt_export vt_png vt_texture vt_writers vt_msgbox_capture vt_gl_offscreen vt_fixture_files
+    GTest::gtest_main)
 gtest_discover_tests(hardening_tests DISCOVERY_TIMEOUT 60)
 
 # The real viewer in a hostile content folder, under Xvfb (in the asan tree under the sanitizers).
