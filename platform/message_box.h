@@ -1,7 +1,8 @@
 // Message boxes: one modal box with a caption, a line of text, an icon and an OK button.
 //
 // Implemented features:
-//  [X] Modal box with no owner window, "OK" button, warning icon (SDL backend; stderr copy always)
+//  [X] Modal box with no owner window and an "OK" button (our own X11 box; stderr copy always)
+//  [X] Warning icon (MessageBoxA; the X11 box draws one)
 //  [X] Capturing backend for tests: records the boxes instead of showing them
 //  [X] Standard-error backend for programs without a display: the text, no box
 //  [ ] Other buttons or icons (not needed)

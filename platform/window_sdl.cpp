@@ -17,6 +17,7 @@
 //  [X] Quit message returned once nothing else waits; no blocking, no sleeping
 //  [X] Files dropped on the window (SDL_DROPBEGIN, SDL_DROPFILE, SDL_DROPCOMPLETE) as one
 //      WM_DROPFILES, for a window that accepts them (dragAcceptFiles); dropped text is ignored
+//  [X] No window without a display: SDL's display-less video drivers only when named in SDL_VIDEODRIVER
 //  [X] Class cursor IDC_HAND (SDL hand cursor); exclamation icon drawn into a small surface
 //  [ ] Character messages: translateMessage posts no WM_CHAR (the viewer handles none)
 //  [ ] System keys: a key with Alt held (without Ctrl) gives no message, where Win32 gives
@@ -85,6 +86,22 @@ sdl_internal::InputState input;
 bool quitPosted = false;
 int quitCode = 0;
 
+// Without a display SDL falls back to video drivers whose windows nobody sees (offscreen, dummy and
+// its evdev variant); the viewer would draw into them for ever. Those count only when named in
+// SDL_VIDEODRIVER.
+bool drawsOnADisplay(const char* driver)
+{
+    if (!driver)
+        return false;
+    for (const char* displayless : {"offscreen", "dummy", "evdev"}) {
+        if (strcasecmp(driver, displayless) != 0)
+            continue;
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        return asked && strcasestr(asked, driver) != nullptr;
+    }
+    return true;
+}
+
 bool ensureSdl()
 {
     if (sdlReady)
@@ -95,6 +112,10 @@ bool ensureSdl()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
+    if (!drawsOnADisplay(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     SDL_StopTextInput(); // no input method between the keys and the key messages
     sdlReady = true;
     return true;

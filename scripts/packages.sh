@@ -2,8 +2,8 @@
 # Usage: . scripts/packages.sh; ensure_packages pkg...
 
 VANTOREL_PACKAGES_BUILD="cmake ninja-build g++ clang libgtest-dev libbenchmark-dev libgl1-mesa-dev
-libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libfreetype-dev libfontconfig-dev libosmesa6-dev libstb-dev libpng-dev
-libsquish-dev libtinyobjloader-dev libtinygltf-dev nlohmann-json3-dev libassimp-dev fonts-liberation
+libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libosmesa6-dev libstb-dev
+libpng-dev libsquish-dev libtinyobjloader-dev libtinygltf-dev nlohmann-json3-dev libassimp-dev fonts-liberation
 libmimalloc-dev"
 VANTOREL_PACKAGES_DISPLAY="xvfb xauth xfonts-base xdotool x11-utils imagemagick procps"
 # The sanitizer runtime for clang comes from sanitizer_runtime_package, once clang is installed.

@@ -1,6 +1,7 @@
 // Tests of vantorel-convert on folders and with several files at a time, run as a program: which
 // files a folder stands for, -r's mirrored output, the same bytes and messages whatever -j is, and
 // two inputs that would write one output.
+#include "platform/fixture_files.h"
 #include "tests/convert_fixture.h"
 #include "writers/dds_writer.h"
 #include "writers/m3_writer.h"
@@ -9,7 +10,6 @@
 
 #include <filesystem>
 #include <map>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -101,7 +101,7 @@ TEST_F(ConvertFolders, ManyFilesAtATimeWriteTheSameBytesAndPrintTheSameLinesInIn
     damaged.resize(damaged.size() - 20);
     addModel("m7", damaged);
     fs::remove("Content/models/m11.m3");
-    ASSERT_EQ(::mkfifo("Content/models/m11.m3", 0600), 0); // matched by name, then refused unread
+    ASSERT_TRUE(plat::makeNamedPipe("Content/models/m11.m3")); // matched by name, then refused unread
     addTexture("m3", {'D', 'D', 'S'});
     for (int i = 0; i < 24; i += 5)
         addTexture(name(i), soundDdsFile(8u + 4u * unsigned(i), 8, "DXT1", 1).build());

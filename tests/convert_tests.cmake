@@ -17,7 +17,7 @@ add_test(NAME convert_samples_textured
 
 # Folders and several files at a time.
 add_executable(convert_folders_tests convert_folders_test.cpp)
-target_link_libraries(convert_folders_tests PRIVATE vt_writers GTest::gtest_main)
+target_link_libraries(convert_folders_tests PRIVATE vt_writers vt_fixture_files GTest::gtest_main)
 target_compile_definitions(convert_folders_tests PRIVATE VT_CONVERTER="$<TARGET_FILE:vantorel-convert>"
                                                      VT_OPEN_GATE="$<TARGET_FILE:vt_open_gate>")
 add_dependencies(convert_folders_tests vantorel-convert vt_open_gate)

@@ -19,3 +19,10 @@ add_test(NAME viewer_paths_e2e
         $<TARGET_FILE:vantorel> $<TARGET_FILE:vantorel-convert> $<TARGET_FILE:vantorel-make-samples>
         $<TARGET_FILE:e2e_drop_files>)
 set_tests_properties(viewer_paths_e2e PROPERTIES TIMEOUT 240)
+
+# The viewer with no display, and exporting into a read-only and a full folder (mounts: root only,
+# skipped otherwise).
+add_test(NAME viewer_faults_e2e
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/viewer_faults_e2e.sh
+        $<TARGET_FILE:vantorel> $<TARGET_FILE:vantorel-make-samples>)
+set_tests_properties(viewer_faults_e2e PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -3,15 +3,11 @@
 // the earlier export or anything outside the folder.
 #include "export/obj_writer.h"
 #include "export/png_writer.h"
+#include "platform/fixture_files.h"
 #include "tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -69,7 +65,7 @@ TEST_F(ExportFolder, ExportsMeetingATrapLeaveItAndTheirSurroundingsWhole)
         {"a read-only earlier export stays as it was",
          [] {
              writeBytes("Content/Export/model.obj", {'o', 'l', 'd'});
-             ::chmod("Content/Export/model.obj", 0444);
+             std::filesystem::permissions("Content/Export/model.obj", std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
          },
          [](const std::string&) {
              EXPECT_EQ(readText("Content/Export/model.obj"), "old");
@@ -119,16 +115,18 @@ struct FullDisk : ExportFolder {
     void SetUp() override
     {
         ExportFolder::SetUp();
-        ASSERT_EQ(::geteuid(), 0u) << "the full-disk test mounts a tmpfs and must run as root (CI does)";
+        ASSERT_TRUE(plat::runsAsRoot()) << "the full-disk test mounts a tmpfs and must run as root (CI does)";
         const fs::path target = fs::absolute(exports);
-        ASSERT_EQ(::mount("tmpfs", target.c_str(), "tmpfs", 0, "size=64k"), 0)
-            << "cannot mount a 64 KiB tmpfs on " << target << ": " << std::strerror(errno);
+        std::string why;
+        ASSERT_TRUE(plat::mountSmallFileSystem(target.c_str(), 64 * 1024, why))
+            << "cannot mount a 64 KiB tmpfs on " << target << ": " << why;
         mounted = true;
     }
     void TearDown() override
     {
         if (mounted) {
-            EXPECT_EQ(::umount(fs::absolute(exports).c_str()), 0) << std::strerror(errno);
+            std::string why;
+            EXPECT_TRUE(plat::unmountFileSystem(fs::absolute(exports).c_str(), why)) << why;
         }
     }
 };

@@ -2,12 +2,12 @@
 // folder search.
 #include "platform/files.h"
 #include "platform/files_internal.h"
+#include "platform/fixture_files.h"
 #include "tests/folder_search.h"
 #include "tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -58,7 +58,7 @@ void makeContentInOtherCase()
     std::filesystem::create_directory_symlink("Models", "content/Linked");
     writeBytes("content/export/Rock.OBJ", {'o', 'l', 'd'});
     writeBytes("content/export/Locked.obj", {'k', 'e', 'e', 'p'});
-    ::chmod("content/export/Locked.obj", 0444);
+    std::filesystem::permissions("content/export/Locked.obj", std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
     writeBytes("elsewhere.txt", {'o', 't', 'h', 'e', 'r'});
     std::filesystem::create_symlink("../../elsewhere.txt", "content/export/Link.obj");
 }
@@ -168,7 +168,7 @@ TEST(Files, ReadRefusesAnythingButRegularFiles)
     TempFolder folder;
     writeBytes("data.bin", {1, 2, 3});
     std::filesystem::create_directory("folder");
-    ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+    ASSERT_TRUE(plat::makeNamedPipe("pipe"));
     std::vector<std::uint8_t> bytes = {9, 9, 9, 9, 9}; // a reused buffer holding a longer file
     EXPECT_EQ(plat::readWholeFile(plat::nativePath("data.bin"), bytes), plat::ReadStatus::Ok);
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 2, 3}));
@@ -190,7 +190,7 @@ TEST(Files, ReplacementLeavesTheOldFileOnFailureAndNoTemporaryBehind)
     std::filesystem::create_directory("out");
     writeBytes("elsewhere.txt", {'o', 'l', 'd'});
     writeBytes("out/readonly.obj", {'k', 'e', 'e', 'p'});
-    ::chmod("out/readonly.obj", 0444);
+    std::filesystem::permissions("out/readonly.obj", std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
     std::filesystem::create_directory("out/folder.obj");
     std::filesystem::create_symlink("../elsewhere.txt", "out/link.obj");
     const char fresh[] = "new";

@@ -4,6 +4,7 @@
 #include "export/gltf_writer.h"
 #include "export/png_writer.h"
 #include "texture/dxt_decode.h"
+#include "platform/fixture_files.h"
 #include "tests/gltf_fixtures.h"
 #include "tests/thumb_fixture.h"
 
@@ -11,13 +12,10 @@
 #include <tiny_gltf.h>
 
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <sys/mount.h>
-#include <unistd.h>
 
 // Colours in failure messages as (r, g, b).
 void PrintTo(const Rgb& colour, std::ostream* out)
@@ -427,13 +425,18 @@ TEST(GltfFile, AFailedWriteKeepsTheEarlierFileAndLeavesNoTemporaryFile)
 {
     namespace fs = std::filesystem;
     TempFolder folder;
-    ASSERT_EQ(::geteuid(), 0u) << "the full-disk test mounts a tmpfs and must run as root (CI does)";
+    ASSERT_TRUE(plat::runsAsRoot()) << "the full-disk test mounts a tmpfs and must run as root (CI does)";
     fs::create_directories("out");
     const fs::path target = fs::absolute("out");
-    ASSERT_EQ(::mount("tmpfs", target.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    std::string why;
+    ASSERT_TRUE(plat::mountSmallFileSystem(target.c_str(), 64 * 1024, why)) << why;
     struct Unmount {
         fs::path target;
-        ~Unmount() { EXPECT_EQ(::umount(target.c_str()), 0) << std::strerror(errno); }
+        ~Unmount()
+        {
+            std::string why;
+            EXPECT_TRUE(plat::unmountFileSystem(target.c_str(), why)) << why;
+        }
     } unmount{target};
     const plat::FilePath path = plat::nativePath("out/model.glb");
     const Mesh small = meshOf(facingQuad(), {0, 2, 1});

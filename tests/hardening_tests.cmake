@@ -33,13 +33,19 @@ target_link_libraries(vantorel-fuzz-seeds PRIVATE vt_writers)
 
 # Export faults (read-only OBJ, folder, links, a full disk for OBJ and PNG) and memory bounds of the readers.
 add_executable(hardening_tests export_faults_test.cpp memory_bounds_test.cpp)
-target_link_libraries(hardening_tests PRIVATE vt_export vt_png vt_texture vt_writers vt_msgbox_capture vt_gl_offscreen GTest::gtest_main)
+target_link_libraries(hardening_tests PRIVATE vt_export vt_png vt_texture vt_writers vt_msgbox_capture vt_gl_offscreen vt_fixture_files
+    GTest::gtest_main)
 gtest_discover_tests(hardening_tests DISCOVERY_TIMEOUT 60)
 
 # The real viewer in a hostile content folder, under Xvfb (in the asan tree under the sanitizers).
 add_test(NAME hardening.hostile_e2e
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/hostile_e2e.sh $<TARGET_FILE:vantorel> $<TARGET_FILE:vantorel-make-hostile>)
 set_tests_properties(hardening.hostile_e2e PROPERTIES TIMEOUT 900)
+
+# The converter over the hostile folder in every mode, with -j 1 and -j one per core.
+add_test(NAME hardening.convert_hostile
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/convert_hostile.sh $<TARGET_FILE:vantorel-convert> $<TARGET_FILE:vantorel-make-hostile>)
+set_tests_properties(hardening.convert_hostile PROPERTIES TIMEOUT 600)
 
 # Valgrind memcheck over the converter and the viewer; the release tree only, since memcheck
 # cannot run a program built with AddressSanitizer.

@@ -1,9 +1,9 @@
 // The M3 reader on POSIX file types that Windows has not: a FIFO among the models.
 #include "model/mesh.h"
+#include "platform/fixture_files.h"
 #include "tests/temp_folder.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -11,7 +11,7 @@ TEST(M3Reader, AFifoGivesAnEmptyMeshWithoutBlocking)
 {
     TempFolder folder;
     std::filesystem::create_directories("Content/models");
-    ASSERT_EQ(::mkfifo("Content/models/pipe.m3", 0644), 0);
+    ASSERT_TRUE(plat::makeNamedPipe("Content/models/pipe.m3"));
     Mesh mesh;
     M3ReadReport report = mesh.readM3Geometry("Content\\models\\pipe.m3"); // must not block here
     EXPECT_NE(report.problem(), nullptr);

@@ -1,5 +1,6 @@
 # Platform backend tests, with no display: the OSMesa context and the FreeType fonts, and the SDL
-# backend's translation of SDL events into Win32 messages (fed SDL_Event structs, SDL never started).
+# backend's translation of SDL events into Win32 messages (fed SDL_Event structs), and its refusal of
+# the video drivers that show nothing when there is no display.
 add_executable(platform_offscreen_tests platform_offscreen_test.cpp)
 target_link_libraries(platform_offscreen_tests PRIVATE vt_gl_offscreen GTest::gtest_main)
 gtest_discover_tests(platform_offscreen_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${VT_LSAN_ENV}")
@@ -26,3 +27,12 @@ gtest_discover_tests(platform_sdl_display_tests DISCOVERY_TIMEOUT 60 DISCOVERY_M
 add_executable(process_tests process_test.cpp)
 target_link_libraries(process_tests PRIVATE vt_process GTest::gtest)
 gtest_discover_tests(process_tests DISCOVERY_TIMEOUT 60)
+
+# The Linux message box on an Xvfb display of its own, beside an SDL window with a GL context.
+add_executable(platform_message_box_tests message_box_x11_test.cpp)
+target_link_libraries(platform_message_box_tests PRIVATE vt_msgbox_x11 OpenGL::GL GTest::gtest_main)
+set_target_properties(platform_message_box_tests PROPERTIES
+    CROSSCOMPILING_EMULATOR "bash;${CMAKE_CURRENT_SOURCE_DIR}/on_xvfb.sh")
+gtest_discover_tests(platform_message_box_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST TEST_PREFIX "Sdl"
+    PROPERTIES TIMEOUT 600 ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/e2e/lsan_suppressions.txt:print_suppressions=0")

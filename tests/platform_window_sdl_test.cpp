@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -424,6 +426,36 @@ TEST(SdlTranslation, ADropBecomesOneDropFilesMessageWhenComplete)
         }
         EXPECT_EQ(drops, c.drops) << c.what;
     }
+}
+
+// Without a display SDL would pick a video driver whose windows nobody sees, and the viewer would
+// draw into it for ever: no window then, unless the test names that driver itself.
+TEST(NoDisplay, NoWindowUnlessADisplaylessDriverIsNamed)
+{
+    if (std::filesystem::exists("/dev/dri"))
+        GTEST_SKIP() << "this machine has a GPU device: SDL's kmsdrm driver would open a real screen";
+    const std::filesystem::path runtime = std::filesystem::temp_directory_path() / "vantorel-no-display-runtime";
+    std::filesystem::create_directories(runtime);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("SDL_VIDEODRIVER");
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1); // no Wayland socket to find there
+
+    plat::WindowClass windowClass;
+    windowClass.lpfnWndProc = plat::defWindowProc;
+    windowClass.hInstance = plat::getModuleHandle();
+    windowClass.lpszClassName = "NoDisplay";
+    // The window system starts with the first class: with no display there is none.
+    EXPECT_FALSE(plat::registerClassEx(windowClass)) << "a window system with no display to show windows on";
+
+    // The same driver asked for by name (as a headless test may; the case does not matter) is taken.
+    // (No window is made on it: its GL library would be unloaded with leaks the sanitizer cannot name.)
+    ::setenv("SDL_VIDEODRIVER", "Offscreen", 1);
+    EXPECT_TRUE(plat::registerClassEx(windowClass)) << SDL_GetError();
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+    plat::unregisterClass("NoDisplay", plat::getModuleHandle());
+    ::unsetenv("SDL_VIDEODRIVER");
+    std::filesystem::remove_all(runtime);
 }
 
 } // namespace

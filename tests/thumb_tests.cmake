@@ -8,7 +8,7 @@ find_package(PNG REQUIRED)
 add_executable(thumb_tool_tests thumb_tool_test.cpp)
 target_compile_definitions(thumb_tool_tests PRIVATE VT_THUMB="$<TARGET_FILE:vantorel-thumb>"
                                                  VT_OPEN_GATE="$<TARGET_FILE:vt_open_gate>")
-target_link_libraries(thumb_tool_tests PRIVATE vt_writers PNG::PNG GTest::gtest_main)
+target_link_libraries(thumb_tool_tests PRIVATE vt_writers vt_fixture_files PNG::PNG GTest::gtest_main)
 add_dependencies(thumb_tool_tests vantorel-thumb vt_open_gate)
 gtest_discover_tests(thumb_tool_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${VT_LSAN_ENV}")
 

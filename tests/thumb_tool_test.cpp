@@ -1,11 +1,11 @@
 // vantorel-thumb run as a user runs it, without a display: its options, its messages, and the
 // pictures it writes (size, orientation, texture, label, view options, independence of order),
 // and its framing and thumbnail modes (placement, transparency, light, files it cannot draw).
+#include "platform/fixture_files.h"
 #include "tests/thumb_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -586,7 +586,7 @@ TEST_F(ThumbTool, ThumbnailModeGivesNoPictureForAFileItCannotDraw)
     writeBytes("Content/models/huge.m3",
                M3File{{m3VertexBuffer({{-huge, 0, -huge}, {huge, 0, -huge}, {0, 0, huge}}, false), m3IndexList({0, 1, 2})}}.build());
     fs::create_directories("Content/models/folder.m3");
-    ASSERT_EQ(::mkfifo("Content/models/fifo.m3", 0600), 0);
+    ASSERT_TRUE(plat::makeNamedPipe("Content/models/fifo.m3"));
     const Case cases[] = {
         {"missing file", "Content/models/missing.m3", "cannot be opened"},
         {"folder", "Content/models/folder.m3", "is not a regular file"},

@@ -67,3 +67,12 @@ if(TARGET windows_zip)
             ${VT_WINE_RUN} ${VT_WINE_PREFIX})
     set_tests_properties(thumb_wine_e2e PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
 endif()
+if(TARGET windows_zip)
+    # The hostile content (what a Windows folder can hold) through both programs of the zip,
+    # against the Linux viewer and converter of the host tools.
+    add_test(NAME hostile_wine_e2e
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/hostile_wine_e2e.sh
+            ${VT_WINDOWS_ZIP} ${VANTOREL_HOST_TOOLS_DIR}/vantorel ${VANTOREL_HOST_TOOLS_DIR}/vantorel-convert
+            ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-hostile ${VT_WINE_RUN} ${VT_WINE_PREFIX})
+    set_tests_properties(hostile_wine_e2e PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
+endif()

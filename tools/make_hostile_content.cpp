@@ -1,5 +1,6 @@
 // vantorel-make-hostile OUTDIR: writes a Content folder of damaged models and textures and of
 // names that try to escape or confuse, for the viewer's hostile end-to-end test.
+#include "platform/fixture_files.h"
 #include "writers/dds_writer.h"
 #include "writers/m3_writer.h"
 
@@ -12,8 +13,6 @@
 #include <limits>
 #include <random>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -339,7 +338,7 @@ void damagedTextures(Output& out)
     model(out, "tex_is_a_folder.m3", tri);
     fs::create_directories(out.textures / "tex_is_a_folder_diffuse.dds" / "inner");
     model(out, "tex_is_a_fifo.m3", tri);
-    if (::mkfifo((out.textures / "tex_is_a_fifo_diffuse.dds").c_str(), 0644) != 0)
+    if (!plat::makeNamedPipe((out.textures / "tex_is_a_fifo_diffuse.dds").c_str()))
         out.ok = false;
     model(out, "tex_is_dev_zero.m3", tri);
     fs::create_symlink("/dev/zero", out.textures / "tex_is_dev_zero_diffuse.dds");
@@ -373,7 +372,7 @@ void hostileNames(Output& out)
     // Entries named like models that are not files.
     fs::create_directories(out.models / "dir.m3" / "inner.m3");
     ++out.modelCount;
-    if (::mkfifo((out.models / "pipe.m3").c_str(), 0644) != 0)
+    if (!plat::makeNamedPipe((out.models / "pipe.m3").c_str()))
         out.ok = false;
     ++out.modelCount;
     fs::create_symlink("/dev/zero", out.models / "dev_zero.m3");
@@ -393,7 +392,7 @@ void exportTraps(Output& out, const fs::path& root)
     fs::create_symlink("../../outside.txt", out.exports / "link.obj");
     model(out, "readonly.m3", cube);
     out.ok = writeFile(out.exports / "readonly.obj", Bytes{'k', 'e', 'e', 'p', '\n'}) && out.ok;
-    ::chmod((out.exports / "readonly.obj").c_str(), 0444);
+    fs::permissions(out.exports / "readonly.obj", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     model(out, "folder.m3", cube);
     fs::create_directories(out.exports / "folder.obj");
     model(out, "cube.m3", cube);

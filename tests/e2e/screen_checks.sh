@@ -34,13 +34,16 @@ pass() {
 }
 
 # Xvfb on the first free display number from a random start; the lock file proves it is ours.
+# -noreset: by default the server resets each time its last client leaves (the readiness check
+# below, a message box's connection), and a program connecting during the reset is refused; SDL
+# then takes a video driver that shows nothing.
 start_xvfb() {
     local first=$((100 + RANDOM % 400)) n i
     for n in $(seq "$first" $((first + 19))); do
         if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
             continue
         fi
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         for i in $(seq 50); do
             kill -0 "$xvfb_pid" 2>/dev/null || break
@@ -66,8 +69,8 @@ stop_xvfb() {
     fi
 }
 
-# The top-level windows with exactly this title, one a line (xdotool cannot read the message box's
-# UTF-8 title, so the window tree is read instead); empty when there is none.
+# The top-level windows with exactly this title (WM_NAME), one a line, read from the window tree;
+# empty when there is none.
 window_titled() {
     # A window closing during the query makes xwininfo report a bad window: that is no failure.
     { xwininfo -root -children 2>/dev/null || true; } | awk -v title="\"$1\":" '$2 == title { print $1 }'

@@ -4,13 +4,9 @@
 # work, started and viewer_pid, viewer_log and window (empty); its definitions take the place of
 # screen_checks.sh's of the same name.
 
-# Ends a viewer still running. SIGKILL, because a viewer inside a message box ignores SIGTERM;
-# SDL shows the box from a forked child, which is ended first.
+# Ends a viewer still running. SIGKILL, because a viewer inside a message box ignores SIGTERM
+# (SDL turns it into a quit message, which waits until the box is closed).
 stop_viewer() {
-    local child
-    for child in $(ps -o pid= --ppid "$viewer_pid" 2>/dev/null); do
-        kill -KILL "$child" 2>/dev/null || true
-    done
     kill -KILL "$viewer_pid" 2>/dev/null || true
     wait "$viewer_pid" 2>/dev/null || true
     viewer_pid=""
