@@ -1,40 +1,16 @@
 // The DXT decoding: the loader's bounded reader and level plan choose the bytes of level 0, and
-// libsquish decodes them block by block into the picture, the right way up. Each block goes
-// through squish::Decompress in this loop rather than squish::DecompressImage, whose OpenMP
-// loop starts a team of one thread per core for every picture, spinning while it waits.
+// the level decoding the upload uses without compressed textures (texture/dxt_level.h) turns
+// them into the picture, the right way up.
 #include "texture/dxt_decode.h"
 
 #include "texture/dds.h"
-
-#include <squish.h>
-
-#include <algorithm>
-#include <cstring>
+#include "texture/dxt_level.h"
 
 namespace {
 
 std::string sidesText(std::uint32_t width, std::uint32_t height)
 {
     return std::to_string(width) + " x " + std::to_string(height);
-}
-
-// Decodes the blocks of a width x height level into out's rows, the file's first row on top.
-void decodeBlocks(const std::uint8_t* blocks, std::size_t blockBytes, int flags, RgbaImage& out)
-{
-    const std::uint32_t width = out.width, height = out.height;
-    const std::size_t rowBytes = std::size_t{width} * 4;
-    std::uint8_t block[16 * 4]; // 4 x 4 pixels, row by row
-    for (std::uint32_t top = 0; top < height; top += 4) {
-        const std::uint32_t rows = std::min<std::uint32_t>(4, height - top);
-        std::uint8_t* rowStart = out.pixels.data() + top * rowBytes;
-        for (std::uint32_t left = 0; left < width; left += 4, blocks += blockBytes) {
-            squish::Decompress(block, blocks, flags);
-            // The blocks at the right and bottom edges hold pixels past the picture: cut off.
-            const std::size_t columnBytes = std::size_t{std::min<std::uint32_t>(4, width - left)} * 4;
-            for (std::uint32_t row = 0; row < rows; ++row)
-                std::memcpy(rowStart + row * rowBytes + std::size_t{left} * 4, block + row * 16, columnBytes);
-        }
-    }
 }
 
 } // namespace
@@ -76,15 +52,9 @@ bool decodeDdsTopLevel(const std::string& path, const std::uint8_t* data, std::s
         return false;
     }
 
-    int flags = squish::kDxt1;
-    if (image.format == kFormatDxt3)
-        flags = squish::kDxt3;
-    else if (image.format == kFormatDxt5)
-        flags = squish::kDxt5;
     out.width = width;
     out.height = height;
-    out.pixels.resize(std::size_t{width} * height * 4);
     // A DXT1 block's transparent colour comes out with alpha 0.
-    decodeBlocks(image.pixels.data() + top.front().offset, ddsLevelSize(image, 4, 4), flags, out);
+    decodeDxtLevel(image.format, image.width, image.height, image.pixels.data() + top.front().offset, out.pixels);
     return true;
 }
