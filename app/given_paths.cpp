@@ -8,6 +8,9 @@
 
 #include <GL/gl.h>
 
+#include <cstdio>
+#include <string>
+
 const char kViewerUsage[] =
     "Usage: vantorel [PATH...]\n"
     "Shows M3 models with their textures; Tab steps through them, Space writes the shown one as OBJ.\n"
@@ -56,9 +59,16 @@ void reportGivenProblems(const std::vector<std::string>& problems, bool usable, 
 {
     if (problems.empty())
         return;
+    // A box of a few lines stays on the screen; the lines past those go to standard error alone.
+    constexpr std::size_t kLinesInTheBox = 12;
     std::string text = dropped ? "Vantorel cannot open what was dropped:" : "Vantorel cannot open:";
-    for (const std::string& problem : problems)
-        text += "\n" + problem;
+    for (std::size_t i = 0; i < problems.size() && i < kLinesInTheBox; ++i)
+        text += "\n" + problems[i];
+    if (problems.size() > kLinesInTheBox) {
+        for (std::size_t i = kLinesInTheBox; i < problems.size(); ++i)
+            std::fprintf(stderr, "vantorel: %s\n", problems[i].c_str());
+        text += "\n... and " + std::to_string(problems.size() - kLinesInTheBox) + " more (on standard error)";
+    }
     if (!usable)
         text += dropped ? "\nThe models shown stay." : "\nThere is nothing to show.";
     plat::messageBox(nullptr, text.c_str(), "ERROR", plat::MB_OK | plat::MB_ICONEXCLAMATION);

@@ -23,7 +23,8 @@ extern const char kViewerUsage[];
 ViewerOptions readViewerOptions(const std::vector<std::string>& arguments);
 
 // Shows the lines of the paths that gave nothing in one box (copied to standard error), saying
-// whether the viewer goes on with what it could take (usable) or has nothing to show.
+// whether the viewer goes on with what it could take (usable) or has nothing to show. Past a dozen
+// lines the box says how many more there are, and those go to standard error only.
 void reportGivenProblems(const std::vector<std::string>& problems, bool usable, bool dropped);
 
 // Paths dropped on the window since the last frame; the window procedure fills it.

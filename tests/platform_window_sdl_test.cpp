@@ -1,5 +1,5 @@
 // The SDL window backend's translation of SDL events into Win32 messages, fed SDL_Event structs
-// without a display, and the quit message of the queue.
+// without a display, the quit message of the queue, and no window system when there is no display.
 #include "platform/ansi_text.h"
 #include "platform/sdl_window_internal.h"
 #include "platform/win_constants.h"
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -434,7 +435,8 @@ TEST(NoDisplay, NoWindowUnlessADisplaylessDriverIsNamed)
 {
     if (std::filesystem::exists("/dev/dri"))
         GTEST_SKIP() << "this machine has a GPU device: SDL's kmsdrm driver would open a real screen";
-    const std::filesystem::path runtime = std::filesystem::temp_directory_path() / "vantorel-no-display-runtime";
+    const std::filesystem::path runtime =
+        std::filesystem::temp_directory_path() / ("vantorel-no-display-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(runtime);
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");

@@ -338,6 +338,26 @@ TEST(ViewerDrop, DroppedPathsReplaceTheListAndKeepTheView)
     gl.destroy();
 }
 
+// A drop of many files that give nothing: the box stays a dozen lines long, the rest go to
+// standard error.
+TEST(ViewerDrop, ALongListOfBadPathsKeepsTheBoxShort)
+{
+    std::vector<std::string> problems;
+    for (int i = 0; i < 14; ++i)
+        problems.push_back("file" + std::to_string(i) + ": is not a model file");
+    capturedMessageBoxes().clear();
+    testing::internal::CaptureStderr();
+    reportGivenProblems(problems, false, true);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(capturedMessageBoxes().size(), 1u);
+    const std::string& text = capturedMessageBoxes()[0].text;
+    EXPECT_NE(text.find("\nfile11: is not a model file\n... and 2 more (on standard error)\nThe models shown stay."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("file12"), std::string::npos) << text;
+    EXPECT_EQ(err, "vantorel: file12: is not a model file\nvantorel: file13: is not a model file\n");
+}
+
 // The window procedure notes a drop's paths for the frame loop and frees the drop.
 TEST(WindowProc, ADropIsNotedForTheFrameLoop)
 {

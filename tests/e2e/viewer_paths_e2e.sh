@@ -94,7 +94,7 @@ cube_textured folder || fail "the models folder does not start with cube.m3 text
 focus_main_window
 xdotool key Tab
 shot_changed folder-torus folder "Tab to torus36.m3"
-cube_textured folder-torus && fail "Tab did not leave the cube (folder-torus.png)"
+[ "$(difference folder-torus folder "$name_region")" -gt 0 ] || fail "the name did not change with Tab (folder-torus.png)"
 xdotool key Tab
 shot_same folder-wrapped folder "Tab after the last model of the folder"
 pass "a models folder gives its models in folder order, Tab wraps within them"
@@ -104,11 +104,10 @@ expect_exit_code 0 "Escape"
 start_viewer "$work/elsewhere" several ../art/models/torus36.m3 "$work/art/models/cube.m3"
 find_main_window
 wait_for_first_frame several
-cube_textured several && fail "the first path given (torus36.m3) is not the one shown first (several.png)"
+[ "$(difference several one "$name_region")" -gt 0 ] || fail "the first path given (torus36.m3) is not the one shown first (several.png)"
 focus_main_window
 xdotool key Tab
-shot_changed several-cube several "Tab to the second path given"
-cube_textured several-cube || fail "the second path given (cube.m3) is not shown second (several-cube.png)"
+shot_same several-cube one "Tab to the second path given (cube.m3, as shown alone before)"
 pass "several paths are shown in the order given"
 xdotool key Escape
 expect_exit_code 0 "Escape"
@@ -152,7 +151,7 @@ shot_changed turned notmodel "a drag before the drop"
 "$drop_files" "$window" "$work/samples/Content/models/sphere.m3" "$work/art/models/" ||
     fail "the files could not be dropped on the window"
 shot_changed dropped turned "the drop of sphere.m3 and the models folder"
-cube_textured dropped && fail "the first dropped model (sphere.m3) is not the one shown (dropped.png)"
+[ "$(difference dropped turned "$name_region")" -gt 0 ] || fail "the name did not change: the first dropped model (sphere.m3) is not shown (dropped.png)"
 xdotool key Tab
 shot_same dropped-cube turned "Tab to the second dropped model (the folder's cube.m3, in the view turned before the drop)"
 xdotool key Tab Tab
