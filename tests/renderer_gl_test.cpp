@@ -296,7 +296,7 @@ TEST(Renderer, AContextWithoutCompressedTexturesDrawsTheSameFrame)
         std::set<std::uint32_t> colours;
         for (std::size_t i = 0; i < frames[0].size(); ++i) {
             most = std::max(most, std::abs(int(frames[0][i]) - int(frames[1][i])));
-            if (i % 4 == 0)
+            if (i % (4 * 97) == 0) // a sample of the pixels is enough to see the pattern
                 colours.insert(frames[0][i] << 16 | frames[0][i + 1] << 8 | frames[0][i + 2]);
         }
         EXPECT_LE(most, 1);

@@ -399,4 +399,22 @@ viewer_pid=""
 [ -z "$(window_titled Vantorel)" ] || fail "a main window was opened for a missing path"
 pass "a missing path is said in a box; vantorel.exe then ends with exit code 1 without a window"
 
+# ---- A context without S3TC (as Windows' own OpenGL 1.1): the textures go up decoded ------------
+
+# Mesa leaves the extension out when told so. The viewer starts all the same, and its first frame
+# is the first frame with S3TC (start.png) within a step of the two decoders' rounding.
+export MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_compression_s3tc
+start_viewer "$package" no-s3tc
+unset MESA_EXTENSION_OVERRIDE
+find_main_window
+wait_for_text no-s3tc
+[ -z "$(window_titled ERROR)" ] || fail "a message box came up on a context without S3TC"
+off=$(compare -metric AE "$work/start.png" "$work/no-s3tc.png" null: 2>&1 || true)
+beyond=$(compare -fuzz 0.4% -metric AE "$work/start.png" "$work/no-s3tc.png" null: 2>&1 || true)
+[ "${beyond%%.*}" = 0 ] || fail "without S3TC, $beyond pixels of the first frame differ by more than a step (no-s3tc.png)"
+focus_main_window
+xdotool key Escape
+expect_exit_zero "Escape on a context without S3TC"
+pass "without S3TC the first frame is the one with S3TC: ${off%%.*} pixels a step off, none more"
+
 echo "All checks passed in $((SECONDS - started)) s"
