@@ -1,11 +1,10 @@
-// The programs' allocator on Linux: Debian's mimalloc, linked into the program ahead of the C
-// library, so that it serves every allocation of the process (the GL driver's texture storage too).
+// Large OS pages for a program linked with Debian's mimalloc on Linux (vt_link_allocator with
+// LARGE_PAGES: the viewer), which serves every allocation of the process, the GL driver's
+// texture storage too.
 //
 // Implemented features:
-//  [X] malloc, free and operator new of the whole process from mimalloc (by linking alone)
-//  [X] Large (2 MiB) OS pages, asked for before anything starts unless MIMALLOC_LARGE_OS_PAGES is set:
-//      one fault then maps 2 MiB, and freed memory stays for the next model instead of going
-//      back to the kernel (every program that links this file)
+//  [X] Large (2 MiB) OS pages, asked for before anything starts unless MIMALLOC_LARGE_OS_PAGES is
+//      set: one fault then maps 2 MiB, and freed memory stays for the next model
 //  [ ] Windows and the sanitizer builds: the system's allocator (this file is not linked there)
 #include <cstring>
 #include <mimalloc.h>
