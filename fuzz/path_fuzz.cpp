@@ -15,18 +15,14 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -97,10 +93,10 @@ Tree treeFrom(const std::uint8_t*& data, const std::uint8_t* end)
 // its reverse, so the two trees' folders list their entries in different orders.
 void build(const Tree& tree, const std::string& root, const std::string& outside, bool reversed)
 {
-    FUZZ_CHECK(::mkdir(root.c_str(), 0777) == 0);
+    FUZZ_CHECK(fs::create_directory(root));
     for (std::size_t i = 0; i < tree.entries.size(); ++i)
         if (tree.entries[i].kind == Kind::Folder)
-            FUZZ_CHECK(::mkdir((root + "/" + tree.paths[i]).c_str(), 0777) == 0);
+            FUZZ_CHECK(fs::create_directory(root + "/" + tree.paths[i]));
     for (std::size_t n = 0; n < tree.entries.size(); ++n) {
         const std::size_t i = reversed ? tree.entries.size() - 1 - n : n;
         const Entry& entry = tree.entries[i];
@@ -113,7 +109,9 @@ void build(const Tree& tree, const std::string& root, const std::string& outside
             const std::string target = choice < tree.entries.size() ? root + "/" + tree.paths[choice]
                                        : choice == tree.entries.size() ? outside
                                                                        : root + "/missing";
-            FUZZ_CHECK(::symlink(target.c_str(), path.c_str()) == 0);
+            std::error_code error;
+            fs::create_symlink(target, path, error);
+            FUZZ_CHECK(!error);
         }
     }
 }
@@ -139,23 +137,22 @@ bool searchOrder(const std::string& a, const std::string& b)
     return fa != fb ? fa < fb : a < b;
 }
 
-// A folder's entries as readdir gives them, "." and ".." left out.
+// A folder's entries, "." and ".." left out; none for what is not a folder.
 std::vector<std::string> entriesOf(const std::string& folder)
 {
     std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                names.emplace_back(entry->d_name);
-        ::closedir(dir);
-    }
+    std::error_code error;
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
+        names.push_back(it->path().filename().string());
     return names;
 }
 
 bool thereAsSpelled(const std::string& path)
 {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+    // A path the system cannot reach for another cause (a file standing as a folder, a loop of
+    // links) is looked up in a "folder" that lists nothing, and so also stands as spelled.
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
 }
 
 // The model: the path below base the lookup must reach for names, the first lookedUpFrom of them
@@ -200,8 +197,8 @@ std::map<std::string, std::string> snapshot(const std::string& root)
 // The bytes at path as the system opens it, or "(none)".
 std::string contentsAt(const std::string& path)
 {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    std::error_code error;
+    if (!fs::is_regular_file(fs::status(path, error)))
         return "(none)";
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
