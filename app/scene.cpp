@@ -3,7 +3,6 @@
 
 #include "model/catalogue.h"
 #include "model/given_models.h"
-#include "platform/gl_extensions.h"
 #include "render/overlay.h"
 
 #include <GL/gl.h>
@@ -27,9 +26,6 @@ const char* describeSceneStatus(SceneStatus status)
         return "no OpenGL rendering context can be made";
     case SceneStatus::NotCurrent:
         return "the OpenGL rendering context cannot be made current";
-    case SceneStatus::NoCompressedTextures:
-        return "OpenGL offers no compressed textures (GL_ARB_texture_compression, "
-               "GL_EXT_texture_compression_s3tc, glCompressedTexImage2DARB)";
     }
     return "";
 }
@@ -39,12 +35,8 @@ SceneStatus setUpScene(plat::HWND window, GivenModels* given)
     const SceneStatus status = createSceneContext(window);
     if (status != SceneStatus::Ready)
         return status;
-    if (!contextTakesCompressedTextures()) {
-        releaseGlContext(window);
-        return SceneStatus::NoCompressedTextures;
-    }
     setUpSceneState();
-    // Textures need the context, so the models come after it.
+    // Textures need the context (and ask it how to send their levels), so the models come after it.
     if (given) {
         gMeshList = std::move(given->meshes);
         attachGivenTextures(gMeshList, given->textures);
@@ -75,14 +67,6 @@ SceneStatus createSceneContext(plat::HWND window)
     if (status != SceneStatus::Ready)
         releaseGlContext(window);
     return status;
-}
-
-bool contextTakesCompressedTextures()
-{
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return plat::hasExtension(extensions, "GL_ARB_texture_compression") &&
-           plat::hasExtension(extensions, "GL_EXT_texture_compression_s3tc") &&
-           plat::wglGetProcAddress("glCompressedTexImage2DARB") != nullptr;
 }
 
 void setUpSceneState()

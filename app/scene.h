@@ -31,24 +31,20 @@ enum class SceneStatus {
     PixelFormatNotSet,
     NoRenderingContext,
     NotCurrent,           // the context was made but cannot be made current
-    NoCompressedTextures, // (setUpScene only) the context cannot take the DXT textures
 };
 // What went wrong, as one line for the user ("" for Ready).
 const char* describeSceneStatus(SceneStatus status);
 
 // Context, fixed state (light 1, projection), the models with their textures, the overlay font:
 // createSceneContext, setUpSceneState, scanModelFolder and buildOverlayFont, in that order. Stops
-// before the state when there is no context or it cannot take compressed textures; nothing is
-// then kept. With given models (read already), those become the list and get their textures in
-// the scan's place.
+// before the state when there is no context; nothing is then kept. A context without compressed
+// textures gets the textures decoded (texture/dds.h). With given models (read already), those
+// become the list and get their textures in the scan's place.
 SceneStatus setUpScene(plat::HWND window, GivenModels* given = nullptr);
 // The window's device context with the viewer's pixel format (double buffer, 16 colour and 16
 // depth bits) and a rendering context made current on it, kept in the two globals above. On
 // failure both globals are null again.
 SceneStatus createSceneContext(plat::HWND window);
-// Whether the current context lists GL_ARB_texture_compression and GL_EXT_texture_compression_s3tc
-// and offers glCompressedTexImage2DARB.
-bool contextTakesCompressedTextures();
 // The fixed state every frame relies on (clear colour, texturing, depth test, smooth shading,
 // light 1) and the 4:3 perspective; leaves the projection stack selected.
 void setUpSceneState();

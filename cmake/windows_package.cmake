@@ -1,5 +1,5 @@
 # The Windows package, included by the top-level CMakeLists.txt in a Windows build:
-# vantorel-windows.zip holds Vantorel\ with both programs, README.txt and the licences (ours and
+# vantorel-windows.zip holds Vantorel\ with the three programs, README.txt and the licences (ours and
 # the linked libraries', CR LF) and a Content folder of sample models and textures, written by the
 # build machine's own vantorel-make-samples.
 set(VANTOREL_HOST_TOOLS_DIR "" CACHE PATH "A Linux build folder holding vantorel-make-samples and vantorel-convert")
@@ -38,9 +38,9 @@ add_custom_command(OUTPUT ${VT_WINDOWS_ZIP}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VT_WINDOWS_STAGE}/Vantorel
     COMMAND ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-samples ${VT_WINDOWS_STAGE}/Vantorel > ${VT_WINDOWS_STAGE}.log
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:vantorel> $<TARGET_FILE:vantorel-convert>
-        ${CMAKE_BINARY_DIR}/README.txt ${VT_WINDOWS_LICENCES} ${VT_WINDOWS_STAGE}/Vantorel
+        $<TARGET_FILE:vantorel-thumb> ${CMAKE_BINARY_DIR}/README.txt ${VT_WINDOWS_LICENCES} ${VT_WINDOWS_STAGE}/Vantorel
     COMMAND ${CMAKE_COMMAND} -E chdir ${VT_WINDOWS_STAGE} zip -q -r -X ${VT_WINDOWS_ZIP} Vantorel
-    DEPENDS vantorel vantorel-convert ${CMAKE_BINARY_DIR}/README.txt ${VT_WINDOWS_LICENCES}
+    DEPENDS vantorel vantorel-convert vantorel-thumb ${CMAKE_BINARY_DIR}/README.txt ${VT_WINDOWS_LICENCES}
         ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-samples
     COMMENT "Packing vantorel-windows.zip"
     VERBATIM)

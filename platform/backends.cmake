@@ -11,11 +11,13 @@
 set(VT_PLATFORM_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 if(WIN32)
-    # vt_window_win32: the real Win32 window and message calls, GDI and WGL through opengl32.dll.
+    # vt_window_win32: the real Win32 window and message calls, GDI and WGL through opengl32.dll,
+    # and offscreen surfaces on hidden windows of its own (the thumbnailer's).
     # vt_msgbox_win32: MessageBoxA. Neither needs anything but the system's own DLLs.
     add_library(vt_window_win32 OBJECT
         ${VT_PLATFORM_DIR}/window_win32.cpp
         ${VT_PLATFORM_DIR}/gl_wgl.cpp
+        ${VT_PLATFORM_DIR}/offscreen_win32.cpp
     )
     target_link_libraries(vt_window_win32 PUBLIC opengl32 gdi32 user32 shell32)
     add_library(vt_msgbox_win32 OBJECT ${VT_PLATFORM_DIR}/message_box_win32.cpp)

@@ -3,10 +3,12 @@
 //
 // Implemented features:
 //  [X] Device context per window (GetDC; the same record until releaseDC), ReleaseDC
-//  [X] ChoosePixelFormat / SetPixelFormat with the descriptor as given (same 40-byte layout)
+//  [X] ChoosePixelFormat / SetPixelFormat with the descriptor as given (same 40-byte layout); on
+//      an offscreen surface with 8 alpha bits asked for, as the offscreen pictures keep alpha
 //  [X] wglCreateContext, wglMakeCurrent (a null context makes none current), wglDeleteContext
-//  [X] SwapBuffers; wglGetProcAddress (null, not 1, 2, 3 or -1, for what the context lacks;
-//      GL 1.1 functions are not returned by it, as on Windows; wglSwapIntervalEXT is the driver's)
+//  [X] SwapBuffers (an offscreen surface keeps its picture instead); wglGetProcAddress (null, not
+//      1, 2, 3 or -1, for what the context lacks; GL 1.1 functions are not returned by it, as on
+//      Windows; wglSwapIntervalEXT is the driver's)
 //  [X] CreateFontA, SelectObject, DeleteObject, wglUseFontBitmapsA; any list that does not advance
 //      the raster position although its character has a width is rebuilt as an empty bitmap that
 //      advances by that width (wine builds the space from a null bitmap, which Mesa refuses)
@@ -47,10 +49,12 @@ DeviceContext* findDc(HDC dc)
     return found ? found->native : nullptr;
 }
 
-PIXELFORMATDESCRIPTOR nativeDescriptor(const PixelFormatDescriptor& wanted)
+PIXELFORMATDESCRIPTOR nativeDescriptor(const DeviceContext& dc, const PixelFormatDescriptor& wanted)
 {
     PIXELFORMATDESCRIPTOR real;
     std::memcpy(&real, &wanted, sizeof real);
+    if (win32_internal::isOffscreenWindow(dc.window) && real.cAlphaBits == 0)
+        real.cAlphaBits = 8; // a framed thumbnail's background is transparent
     return real;
 }
 
@@ -130,22 +134,48 @@ int releaseDC(HWND, HDC dc)
     return 1;
 }
 
+namespace {
+
+// For an offscreen surface, whose pictures keep alpha: the first format that has everything the
+// chosen one has and 8 alpha bits or more, where ChoosePixelFormat (wine's among them) gave one
+// without alpha; the chosen one where none has alpha.
+int formatWithAlpha(::HDC dc, int chosen)
+{
+    PIXELFORMATDESCRIPTOR have{};
+    if (!::DescribePixelFormat(dc, chosen, sizeof have, &have) || have.cAlphaBits >= 8)
+        return chosen;
+    const int count = ::DescribePixelFormat(dc, 1, sizeof have, nullptr);
+    for (int format = 1; format <= count; ++format) {
+        PIXELFORMATDESCRIPTOR other{};
+        if (::DescribePixelFormat(dc, format, sizeof other, &other) && (other.dwFlags & have.dwFlags) == have.dwFlags &&
+            other.iPixelType == have.iPixelType && other.cColorBits >= have.cColorBits &&
+            other.cDepthBits >= have.cDepthBits && other.cAlphaBits >= 8)
+            return format;
+    }
+    return chosen;
+}
+
+} // namespace
+
 int choosePixelFormat(HDC dc, const PixelFormatDescriptor* wanted)
 {
-    ::HDC native = nativeOf(dc);
-    if (!native || !wanted)
+    DeviceContext* found = findDc(dc);
+    if (!found || !wanted)
         return 0;
-    PIXELFORMATDESCRIPTOR real = nativeDescriptor(*wanted);
-    return ::ChoosePixelFormat(native, &real);
+    PIXELFORMATDESCRIPTOR real = nativeDescriptor(*found, *wanted);
+    const int chosen = ::ChoosePixelFormat(found->native, &real);
+    if (chosen == 0 || !win32_internal::isOffscreenWindow(found->window))
+        return chosen;
+    return formatWithAlpha(found->native, chosen);
 }
 
 bool setPixelFormat(HDC dc, int format, const PixelFormatDescriptor* wanted)
 {
-    ::HDC native = nativeOf(dc);
-    if (!native || !wanted)
+    DeviceContext* found = findDc(dc);
+    if (!found || !wanted)
         return false;
-    PIXELFORMATDESCRIPTOR real = nativeDescriptor(*wanted);
-    return ::SetPixelFormat(native, format, &real);
+    PIXELFORMATDESCRIPTOR real = nativeDescriptor(*found, *wanted);
+    return ::SetPixelFormat(found->native, format, &real);
 }
 
 HGLRC wglCreateContext(HDC dc)
@@ -169,8 +199,12 @@ bool wglDeleteContext(HGLRC context)
 
 bool swapBuffers(HDC dc)
 {
-    ::HDC native = nativeOf(dc);
-    return native && ::SwapBuffers(native);
+    DeviceContext* found = findDc(dc);
+    if (!found)
+        return false;
+    if (::IsWindow(found->window) && win32_internal::presentOffscreen(found->window))
+        return true;
+    return ::SwapBuffers(found->native);
 }
 
 PROC wglGetProcAddress(const char* name)

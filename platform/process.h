@@ -5,6 +5,7 @@
 //  [ ] The running program's own path (POSIX: /proc/self/exe; Win32: GetModuleFileNameA)
 //  [ ] A child started with arguments passed exactly as given (Win32: quoted as CommandLineToArgv
 //      reads them), its standard output a pipe read here, its standard error shared
+//  [ ] A worker's own standard output written byte for byte
 //  [ ] Blocking reads of a child's output (one reader per child, so no poll across pipes is needed)
 //  [ ] Ending a child at once, waiting for it and its exit status
 //  [ ] A watchdog that ends this process with a status after a number of seconds
@@ -34,6 +35,10 @@ void endChildProcess(ChildProcess* child);
 // Waits until the child has ended and frees it: its exit status, or -1 when it did not exit by
 // itself (killed, crashed).
 int waitChildProcess(ChildProcess* child);
+
+// Writes all of data to this process's standard output, unbuffered and byte for byte (binary on
+// Windows), for a worker's records to the process that reads them. False when a write fails.
+bool writeStandardOutput(const void* data, std::size_t size);
 
 // Ends this process with exitStatus once seconds have passed (for a picture that must never hang
 // its caller). Armed once per process.

@@ -125,6 +125,29 @@ TEST_F(ConvertFolders, ManyFilesAtATimeWriteTheSameBytesAndPrintTheSameLinesInIn
     }
 }
 
+TEST_F(ConvertFolders, JNConvertsNFilesAtATime)
+{
+    // Each open of a gated model waits until N of them are open: a run that works on fewer files
+    // at a time cannot open them and says so.
+    struct Case {
+        int workers, models;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 4}, Case{4, 8}}) {
+        SCOPED_TRACE("-j " + std::to_string(c.workers) + ", " + std::to_string(c.models) + " models");
+        fs::remove_all("in"), fs::remove_all("out"), fs::remove_all("gate");
+        fs::create_directory("gate");
+        for (int i = 0; i < c.models; ++i)
+            writeBytes("in/gated" + std::to_string(i) + ".m3", fanModel(i + 1));
+        const CommandResult run = runCommand("env LD_PRELOAD=" VT_OPEN_GATE " VT_GATE_DIR=gate VT_GATE_SIZE=" +
+                                             std::to_string(c.workers) + " " VT_CONVERTER " -j " +
+                                             std::to_string(c.workers) + " -o out in");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(filesBelow("out").size(), std::size_t(c.models));
+        EXPECT_TRUE(fs::exists("gate/" + std::to_string(c.models))) << "every model passed the gate";
+    }
+}
+
 TEST_F(ConvertFolders, TwoInputsThatWouldWriteOneFileAreAnErrorNamingBoth)
 {
     writeBytes("a/x.m3", fanModel(1));

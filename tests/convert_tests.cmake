@@ -18,6 +18,7 @@ add_test(NAME convert_samples_textured
 # Folders and several files at a time.
 add_executable(convert_folders_tests convert_folders_test.cpp)
 target_link_libraries(convert_folders_tests PRIVATE vt_writers GTest::gtest_main)
-target_compile_definitions(convert_folders_tests PRIVATE VT_CONVERTER="$<TARGET_FILE:vantorel-convert>")
-add_dependencies(convert_folders_tests vantorel-convert)
+target_compile_definitions(convert_folders_tests PRIVATE VT_CONVERTER="$<TARGET_FILE:vantorel-convert>"
+                                                     VT_OPEN_GATE="$<TARGET_FILE:vt_open_gate>")
+add_dependencies(convert_folders_tests vantorel-convert vt_open_gate)
 gtest_discover_tests(convert_folders_tests DISCOVERY_TIMEOUT 60)

@@ -1,5 +1,6 @@
 // The DDS upload on a real (OSMesa) OpenGL context: the levels the texture gets, their sizes
-// and blocks as GL reports them, the filters and binding, and a context without the upload call.
+// and blocks as GL reports them, the filters and binding, and a context without compressed
+// textures, which gets the levels decoded.
 #include "model/mesh.h"
 #include "platform/message_box_capture.h"
 #include "tests/gl_test_context.h"
@@ -11,6 +12,8 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -208,22 +211,75 @@ TEST_F(DdsUpload, AFileThatCannotBeUsedLeavesTheMeshAndTheBindingAlone)
     }
 }
 
-TEST_F(DdsUpload, AContextWithoutTheCompressedUploadGetsATextureWithNoLevel)
+// Level i of the bound texture as GL samples it: RGBA bytes, top row first.
+std::vector<std::uint8_t> boundTexels(GLint level, const GlLevel& size)
 {
-    plat::hideEntryPointForTests("glCompressedTexImage2DARB");
-    ASSERT_EQ(plat::wglGetProcAddress("glCompressedTexImage2DARB"), nullptr);
-    Mesh mesh = upload(soundDdsFile(64, 64, "DXT5", 7));
-    ASSERT_NE(mesh.texture, 0u);
-    EXPECT_EQ(boundTexture(), static_cast<GLint>(mesh.texture));
-    EXPECT_EQ(textureParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-    EXPECT_EQ(textureParameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-    EXPECT_TRUE(boundLevels().empty());
-    EXPECT_TRUE(plat::capturedMessageBoxes().empty());
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(size.width) * size.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+}
 
-    // Offered again, the same file gets all its levels: the hiding, not the file, made the difference.
-    plat::hideEntryPointForTests(nullptr);
-    Mesh again = upload(soundDdsFile(64, 64, "DXT5", 7));
-    EXPECT_EQ(boundLevels().size(), 7u);
+int largestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    int most = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+    return most;
+}
+
+// A context without compressed textures gets every planned level decoded to RGBA: the same
+// sizes, and the texels Mesa's own decoding of the blocks gives, within a step of rounding of the
+// interpolated colours (the two decoders round the thirds differently).
+TEST_F(DdsUpload, AContextWithoutCompressedTexturesGetsEachLevelDecoded)
+{
+    DdsFile cut = soundDdsFile(64, 64, "DXT5", 7);
+    cut.data.resize(4096 + 1024 + 100);
+    struct Case {
+        const char* what;
+        DdsFile file;
+        std::size_t levels;
+    } cases[] = {
+        {"DXT1 64 x 64, seven levels, both block modes", soundDdsFile(64, 64, "DXT1", 7), 7},
+        {"DXT3 37 x 19, six levels", soundDdsFile(37, 19, "DXT3", 6), 6},
+        {"DXT5 2 x 1", soundDdsFile(2, 1, "DXT5", 1), 1},
+        {"DXT5 cut short inside level 2", cut, 2},
+        {"DXT1 count 0", soundDdsFile(8, 8, "DXT1", 0), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::hideEntryPointForTests(nullptr);
+        ASSERT_TRUE(contextTakesCompressedTextures());
+        Mesh compressed = upload(c.file);
+        const std::vector<GlLevel> reference = boundLevels();
+        ASSERT_EQ(reference.size(), c.levels);
+
+        plat::hideEntryPointForTests("glCompressedTexImage2DARB");
+        ASSERT_FALSE(contextTakesCompressedTextures());
+        Mesh decoded = upload(c.file);
+        ASSERT_NE(decoded.texture, 0u);
+        EXPECT_EQ(boundTexture(), static_cast<GLint>(decoded.texture));
+        EXPECT_EQ(textureParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+        EXPECT_EQ(textureParameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+        const std::vector<GlLevel> levels = boundLevels();
+        ASSERT_EQ(levels.size(), c.levels);
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            SCOPED_TRACE("level " + std::to_string(i));
+            EXPECT_EQ(levels[i].width, reference[i].width);
+            EXPECT_EQ(levels[i].height, reference[i].height);
+            EXPECT_FALSE(levels[i].compressed);
+            EXPECT_EQ(levels[i].internalFormat, GL_RGBA8);
+            const GLint level = static_cast<GLint>(i);
+            const std::vector<std::uint8_t> ours = boundTexels(level, levels[i]);
+            glBindTexture(GL_TEXTURE_2D, compressed.texture);
+            const std::vector<std::uint8_t> mesas = boundTexels(level, reference[i]);
+            glBindTexture(GL_TEXTURE_2D, decoded.texture);
+            ASSERT_EQ(ours.size(), mesas.size());
+            EXPECT_LE(largestDifference(ours, mesas), 1);
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_TRUE(plat::capturedMessageBoxes().empty());
+    }
 }
 
 } // namespace

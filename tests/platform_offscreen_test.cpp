@@ -5,6 +5,7 @@
 #include "platform/offscreen.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,6 +194,25 @@ TEST_F(OffscreenContext, ReadBackShowsTheLastSwappedPicture)
 
     ASSERT_TRUE(plat::swapBuffers(dc));
     EXPECT_EQ(pixelAt(plat::readOffscreenPixels(window), 3, 3).g, 255);
+}
+
+// The pictures keep alpha (a framed thumbnail's background is transparent), although the viewer's
+// pixel format asks for no alpha bits.
+TEST_F(OffscreenContext, AlphaReadsBackAsDrawn)
+{
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(5, 5, 1, 1);
+    glClearColor(1, 1, 1, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    ASSERT_TRUE(plat::swapBuffers(dc));
+    const std::vector<std::uint8_t> pixels = plat::readOffscreenPixels(window);
+    EXPECT_EQ(pixelAt(pixels, 20, 20).a, 0);
+    const Rgba half = pixelAt(pixels, 5, kHeight - 1 - 5);
+    EXPECT_EQ(half.r, 255);
+    EXPECT_NEAR(half.a, 128, 1);
 }
 
 TEST_F(OffscreenContext, DepthBufferHasTheBitsAskedFor)

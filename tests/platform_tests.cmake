@@ -21,3 +21,8 @@ set_target_properties(platform_sdl_display_tests PROPERTIES
     CROSSCOMPILING_EMULATOR "bash;${CMAKE_CURRENT_SOURCE_DIR}/on_xvfb.sh")
 gtest_discover_tests(platform_sdl_display_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST TEST_PREFIX "Sdl" PROPERTIES ENVIRONMENT
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/e2e/lsan_suppressions.txt:print_suppressions=0")
+
+# The process service's POSIX backend: the test program starts copies of itself.
+add_executable(process_tests process_test.cpp)
+target_link_libraries(process_tests PRIVATE vt_process GTest::gtest)
+gtest_discover_tests(process_tests DISCOVERY_TIMEOUT 60)

@@ -3,17 +3,23 @@
 #include "app/viewer_state.h"
 #include "model/catalogue.h"
 #include "platform/offscreen.h"
+#include "platform/offscreen_testing.h"
 #include "platform/win_constants.h"
 #include "render/overlay.h"
 #include "render/renderer.h"
 #include "tests/temp_folder.h"
+#include "texture/dds.h"
 #include "writers/dds_writer.h"
 #include "writers/m3_writer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <string>
 
 namespace {
@@ -263,6 +269,59 @@ TEST(Renderer, NormalsAreBlueLinesWithOrWithoutLight)
         scene.frame();
         EXPECT_GT(scene.count(0, 100, kWidth, 440, {0, 0, 255}), 100) << "light " << light;
     }
+}
+
+// On a context without compressed textures (the entry point hidden here, the extension below) the
+// levels go up decoded, and the frame shows what the compressed upload shows, within a step of
+// the decoders' rounding.
+TEST(Renderer, AContextWithoutCompressedTexturesDrawsTheSameFrame)
+{
+    for (const char* fourCC : {"DXT1", "DXT3", "DXT5"}) {
+        SCOPED_TRACE(fourCC);
+        std::vector<std::vector<std::uint8_t>> frames;
+        for (const char* hidden : {static_cast<const char*>(nullptr), "glCompressedTexImage2DARB"}) {
+            Scene scene;
+            writeWall("wall", 0);
+            writeBytes("Content/Textures/wall_diffuse.dds", soundDdsFile(64, 64, fourCC, 7).build());
+            plat::hideEntryPointForTests(hidden);
+            scene.start();
+            plat::hideEntryPointForTests(nullptr);
+            ASSERT_EQ(scene.meshes.size(), 1u);
+            scene.frame();
+            frames.push_back(plat::readOffscreenPixels(scene.window));
+        }
+        ASSERT_EQ(frames[0].size(), frames[1].size());
+        int most = 0;
+        std::set<std::uint32_t> colours;
+        for (std::size_t i = 0; i < frames[0].size(); ++i) {
+            most = std::max(most, std::abs(int(frames[0][i]) - int(frames[1][i])));
+            if (i % 4 == 0)
+                colours.insert(frames[0][i] << 16 | frames[0][i + 1] << 8 | frames[0][i + 2]);
+        }
+        EXPECT_LE(most, 1);
+        EXPECT_GT(colours.size(), 100u) << "the texture's pattern must fill the frame";
+    }
+}
+
+// Mesa leaves S3TC out of the extension string when told so before its first context, so the
+// viewer runs in a process of its own; it draws the red wall, decoded, as with S3TC.
+TEST(RendererDeathTest, WithoutS3tcInTheExtensionsTheViewerDrawsTheTextureDecoded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_compression_s3tc", 1);
+            Scene scene;
+            writeWall("wall", 0xF800);
+            scene.setUpAsTheViewer();
+            const bool compressed = contextTakesCompressedTextures();
+            renderFrame();
+            const Rgb centre = scene.pixel(400, 300);
+            std::fprintf(stderr, "compressed %d, %zu meshes, centre %d %d %d\n", compressed, gMeshList.size(),
+                         centre.r, centre.g, centre.b);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^compressed 0, 1 meshes, centre 255 0 0");
 }
 
 TEST(Renderer, AFrameAfterTheNormalsShowsTheMeshUntinted)

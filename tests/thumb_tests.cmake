@@ -6,9 +6,10 @@ endif()
 find_package(PNG REQUIRED)
 
 add_executable(thumb_tool_tests thumb_tool_test.cpp)
-target_compile_definitions(thumb_tool_tests PRIVATE VT_THUMB="$<TARGET_FILE:vantorel-thumb>")
+target_compile_definitions(thumb_tool_tests PRIVATE VT_THUMB="$<TARGET_FILE:vantorel-thumb>"
+                                                 VT_OPEN_GATE="$<TARGET_FILE:vt_open_gate>")
 target_link_libraries(thumb_tool_tests PRIVATE vt_writers PNG::PNG GTest::gtest_main)
-add_dependencies(thumb_tool_tests vantorel-thumb)
+add_dependencies(thumb_tool_tests vantorel-thumb vt_open_gate)
 gtest_discover_tests(thumb_tool_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${VT_LSAN_ENV}")
 
 add_executable(thumb_viewer_check thumb_viewer_check.cpp)

@@ -196,7 +196,7 @@ TEST_F(ThumbTool, AFileThatCannotBeDrawnIsReportedAndTheOthersAreStillMade)
         {"missing file", "Content/models/missing.m3", "vantorel-thumb: Content/models/missing.m3: cannot be opened\n"},
         {"folder", "Content/models", "vantorel-thumb: Content/models: is not a regular file\n"},
         {"same picture name", "other/Content/models/wall.m3",
-         "vantorel-thumb: other/Content/models/wall.m3: out/wall.png was already written for an earlier file\n"},
+         "vantorel-thumb: other/Content/models/wall.m3: out/wall.png is written for Content/models/wall.m3 already; not drawn\n"},
     };
     for (const Case& c : cases) {
         fs::remove_all("out");
@@ -352,7 +352,8 @@ TEST_F(ThumbTool, ProgressIsACountInPlaceOnATerminalOrALinePerFileWhenVerbose)
 TEST_F(ThumbTool, PicturesAtATimeAreTheSamePicturesWithTheSameMessagesInInputOrder)
 {
     // Sound models, one without its texture, a damaged one, one that cannot be read, and two from
-    // other folders that name one picture (the first readable one claims it).
+    // other folders that name an earlier input's picture but for case (the earlier input claims
+    // it, even one that cannot be read, as the converter decides).
     for (const char* name : {"a", "b", "c", "d", "e", "f"})
         writeQuadrantWall(".", name);
     fs::remove("Content/Textures/b_diffuse.dds");
@@ -360,10 +361,10 @@ TEST_F(ThumbTool, PicturesAtATimeAreTheSamePicturesWithTheSameMessagesInInputOrd
     writeBytes("Content/models/c.m3", std::vector<std::uint8_t>(sound.begin(), sound.end() - 7));
     fs::create_directories("Content/models/unreadable.m3");
     fs::create_directories("other");
-    fs::copy_file("Content/models/a.m3", "other/a.m3");
+    fs::copy_file("Content/models/a.m3", "other/A.m3");
     fs::create_directories("missing");
     const std::vector<std::string> inputs{"Content/models/a.m3", "missing/e.m3", "Content/models/b.m3",
-                                          "Content/models/c.m3", "Content/models/unreadable.m3", "other/a.m3",
+                                          "Content/models/c.m3", "Content/models/unreadable.m3", "other/A.m3",
                                           "Content/models/d.m3", "Content/models/e.m3", "Content/models/f.m3"};
     // Both into out/, so that the messages name the same pictures.
     std::vector<std::string> one{"--verbose", "-o", "out"}, three{"--verbose", "-j", "3", "-o", "out"};
@@ -375,13 +376,45 @@ TEST_F(ThumbTool, PicturesAtATimeAreTheSamePicturesWithTheSameMessagesInInputOrd
     EXPECT_EQ(alone.status, 1);
     EXPECT_EQ(together.status, alone.status);
     EXPECT_EQ(together.err, alone.err);
-    EXPECT_NE(alone.err.find("other/a.m3: out/a.png was already written"), std::string::npos) << alone.err;
-    for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+    EXPECT_NE(alone.err.find("other/A.m3: out/A.png is written for Content/models/a.m3 already"), std::string::npos)
+        << alone.err;
+    EXPECT_NE(alone.err.find("Content/models/e.m3: out/e.png is written for missing/e.m3 already"), std::string::npos)
+        << alone.err;
+    for (const char* name : {"a", "b", "c", "d", "f"}) {
         SCOPED_TRACE(name);
         const std::string picture = std::string(name) + ".png";
         EXPECT_EQ(readText("out/" + picture), readText("one/" + picture));
     }
     EXPECT_EQ(fs::exists("one/unreadable.png"), false);
+    EXPECT_EQ(fs::exists("one/e.png") || fs::exists("out/e.png"), false);
+}
+
+TEST_F(ThumbTool, JNDrawsNPicturesAtATime)
+{
+    // Each open of a gated model waits until N of them are open: workers that draw fewer at a
+    // time cannot open them and say so.
+    struct Case {
+        int workers, models;
+    };
+    for (const Case c : {Case{2, 2}, Case{3, 6}}) {
+        SCOPED_TRACE("-j " + std::to_string(c.workers) + ", " + std::to_string(c.models) + " models");
+        fs::remove_all("out"), fs::remove_all("gate");
+        fs::create_directory("gate");
+        std::vector<std::string> args{"--size", "64x48", "-j", std::to_string(c.workers), "-o", "out"};
+        for (int i = 0; i < c.models; ++i) {
+            writeQuadrantWall(".", "gated" + std::to_string(i));
+            args.push_back("Content/models/gated" + std::to_string(i) + ".m3");
+        }
+        setenv("VT_GATE_DIR", "gate", 1);
+        setenv("VT_GATE_SIZE", std::to_string(c.workers).c_str(), 1);
+        setenv("LD_PRELOAD", VT_OPEN_GATE, 1);
+        const ToolRun run = runThumb(args);
+        unsetenv("LD_PRELOAD");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        for (int i = 0; i < c.models; ++i)
+            EXPECT_TRUE(fs::exists("out/gated" + std::to_string(i) + ".png")) << i;
+    }
 }
 
 // ---- Framing and thumbnail mode ------------------------------------------------------------------

@@ -172,48 +172,29 @@ TEST(FrameLoop, ClosingTheWindowEndsTheLoopWithExitCodeZero)
     EXPECT_EQ(gViewerState.lightAngle, 0.0f);
 }
 
-// Without a context that takes the DXT textures the viewer draws nothing: it says why and ends.
-TEST(ViewerStart, WithoutTheCompressedUploadTheViewerSaysSoAndEndsWithExitCodeOne)
+// A context without compressed textures still draws: the viewer starts with no box, and the
+// model keeps its texture (decoded; the pictures are compared in the renderer's tests).
+TEST(ViewerStart, WithoutTheCompressedUploadTheViewerStartsWithItsTextures)
 {
     TempFolder folder;
+    std::filesystem::create_directories("Content/models");
+    std::filesystem::create_directories("Content/Textures");
+    writeBytes("Content/models/wall.m3", M3File{{m3VertexBuffer({{-3, 0, -3, 0, -127, 0, 0, 0}}, false),
+                                                  m3IndexList({0, 0, 0})}}.build());
+    writeBytes("Content/Textures/wall_diffuse.dds", soundDdsFile(8, 8, "DXT1", 1).build());
     resetNullWindows();
     gMeshList.clear();
     capturedMessageBoxes().clear();
     hideEntryPointForTests("glCompressedTexImage2DARB");
-    postTestMessage(nullptr, WM_KEYUP, VK_ESCAPE, 1); // ends a viewer that starts all the same
+    postTestMessage(nullptr, WM_KEYUP, VK_ESCAPE, 1);
     const int code = runViewer();
     hideEntryPointForTests(nullptr);
-    EXPECT_EQ(code, 1);
-    ASSERT_EQ(capturedMessageBoxes().size(), 1u);
-    const CapturedMessageBox& box = capturedMessageBoxes()[0];
-    EXPECT_EQ(box.caption, "ERROR");
-    EXPECT_EQ(box.type, MB_OK | MB_ICONEXCLAMATION);
-    EXPECT_FALSE(box.hadOwner);
-    EXPECT_EQ(box.text, "Vantorel cannot draw: OpenGL offers no compressed textures (GL_ARB_texture_compression, "
-                        "GL_EXT_texture_compression_s3tc, glCompressedTexImage2DARB)");
-    EXPECT_EQ(gRenderingContext, nullptr) << "the context is given back";
-    EXPECT_EQ(gDeviceContext, nullptr);
-}
-
-// Mesa leaves S3TC out of the extension string when told so before its first context, so the
-// viewer runs in a process of its own.
-TEST(ViewerStartDeathTest, WithoutS3tcInTheExtensionsTheViewerSaysSoAndEndsWithExitCodeOne)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ::setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_compression_s3tc", 1);
-            int code = 0;
-            {
-                TempFolder folder;
-                postTestMessage(nullptr, WM_KEYUP, VK_ESCAPE, 1); // ends a viewer that starts all the same
-                code = runViewer();
-            }
-            for (const CapturedMessageBox& box : capturedMessageBoxes())
-                std::fprintf(stderr, "%s\n", box.text.c_str());
-            std::exit(code);
-        },
-        ::testing::ExitedWithCode(1), "^Vantorel cannot draw: OpenGL offers no compressed textures");
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(capturedMessageBoxes().empty());
+    ASSERT_EQ(gMeshList.size(), 1u);
+    EXPECT_NE(gMeshList[0].texture, 0u);
+    EXPECT_EQ(gRenderingContext, nullptr) << "the context is given back at the end";
+    gMeshList.clear();
 }
 
 TEST(ViewerStart, AWindowWithoutADeviceContextGetsNoContext)

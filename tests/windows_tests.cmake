@@ -11,6 +11,23 @@ set_target_properties(platform_win32_tests PROPERTIES
     CROSSCOMPILING_EMULATOR "${VT_WINE_RUN};--prefix;${VT_WINE_PREFIX};--xvfb")
 gtest_discover_tests(platform_win32_tests DISCOVERY_TIMEOUT 120 PROPERTIES RUN_SERIAL ON)
 
+# The process service's Win32 backend: the test program starts copies of itself (no display needed).
+add_executable(process_win32_tests process_test.cpp)
+target_link_libraries(process_win32_tests PRIVATE vt_process GTest::gtest)
+gtest_discover_tests(process_win32_tests DISCOVERY_TIMEOUT 120 TEST_PREFIX "Win32")
+
+# The offscreen surfaces on hidden windows (WGL) that the thumbnailer draws into, on an Xvfb display:
+# the surface and text tests of the offscreen table. Its font-record and entry-point cases are the
+# FreeType and OSMesa backends' own (GDI selects a stock font by default, wine's WGL offers
+# wglSwapIntervalEXT); platform_win32_tests covers GDI's fonts and WGL's entry points.
+add_executable(platform_offscreen_win32_tests platform_offscreen_test.cpp)
+target_compile_definitions(platform_offscreen_win32_tests PRIVATE ${VT_GL_HEADERS})
+target_link_libraries(platform_offscreen_win32_tests PRIVATE vt_window_win32 GTest::gtest_main)
+set_target_properties(platform_offscreen_win32_tests PROPERTIES
+    CROSSCOMPILING_EMULATOR "${VT_WINE_RUN};--prefix;${VT_WINE_PREFIX};--xvfb")
+gtest_discover_tests(platform_offscreen_win32_tests DISCOVERY_TIMEOUT 120 TEST_PREFIX "Win32" PROPERTIES RUN_SERIAL ON
+    TEST_FILTER "-OffscreenContext.EntryPointsOnlyWhenTheContextOffersThem:OffscreenContext.FontListsExistAndAdvanceTheRasterPosition:OffscreenContext.WithoutASelectedFontTheMonospaceFaceIsUsed")
+
 # The window backends' shared table (platform_tests.cmake runs it against the null and SDL ones).
 add_executable(platform_window_win32_tests window_backend_test.cpp window_backend_win32.cpp)
 target_link_libraries(platform_window_win32_tests PRIVATE vt_window_win32 GTest::gtest_main)
@@ -37,4 +54,15 @@ if(TARGET windows_installer)
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/installer_wine_e2e.sh ${VT_WINDOWS_SETUP} ${PROJECT_VERSION}
             ${VT_PUBLISHER} ${VT_WINE_RUN} ${CMAKE_BINARY_DIR}/wineprefix-installer)
     set_tests_properties(installer_wine_e2e PROPERTIES TIMEOUT 300)
+endif()
+
+# vantorel-thumb.exe against the Linux thumbnailer of the host build: the samples' pictures in each
+# mode, the textures decoded where S3TC is hidden, and the hostile content's messages and statuses.
+if(TARGET windows_zip)
+    add_test(NAME thumb_wine_e2e
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/thumb_wine_e2e.sh
+            ${VANTOREL_HOST_TOOLS_DIR}/vantorel-thumb $<TARGET_FILE:vantorel-thumb>
+            ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-samples ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-hostile
+            ${VT_WINE_RUN} ${VT_WINE_PREFIX})
+    set_tests_properties(thumb_wine_e2e PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
 endif()

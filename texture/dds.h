@@ -59,7 +59,12 @@ struct DdsLevel {
 // floor of 1, ending early at the first level whose bytes are not all inside pixels.
 std::vector<DdsLevel> planDdsUpload(const DdsImage& image);
 
-// Gives the mesh a new texture holding the image's planned levels, left bound.
+// Whether the current context takes the DXT blocks as they are: it lists
+// GL_ARB_texture_compression and GL_EXT_texture_compression_s3tc and offers
+// glCompressedTexImage2DARB. Windows' own OpenGL 1.1 (no graphics driver, a remote desktop) does not.
+bool contextTakesCompressedTextures();
+// Gives the mesh a new texture holding the image's planned levels, left bound: the blocks as they
+// are where the context takes them, else each level decoded to RGBA (texture/dxt_level.h).
 void uploadDdsImage(const DdsImage& image, Mesh& mesh);
 // Reads the file at file and, when it gives an image, makes that the mesh's texture; returns the
 // reader's message ("" when it had none) and shows nothing. On a refusal the mesh keeps texture 0.

@@ -1,8 +1,11 @@
-// The DDS upload: the planned levels of a read file sent as one compressed OpenGL texture.
+// The DDS upload: the planned levels of a read file sent as one OpenGL texture, compressed where
+// the context takes DXT blocks, decoded to RGBA where it does not.
 #include "texture/dds.h"
 
 #include "model/mesh.h"
 #include "platform/gl_context.h"
+#include "platform/gl_extensions.h"
+#include "texture/dxt_level.h"
 
 #include <GL/gl.h>
 
@@ -11,7 +14,32 @@ namespace {
 using CompressedTexImage2D = void (*)(GLenum target, GLint level, GLenum format, GLsizei width, GLsizei height,
                                       GLint border, GLsizei imageSize, const void* data);
 
+// Each level decoded and sent as 8-bit RGBA. A level with a side the context refuses is not
+// decoded (it would be refused all the same, and could take a gigabyte).
+void uploadDecodedLevels(const DdsImage& image, const std::vector<DdsLevel>& levels)
+{
+    GLint mostSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mostSide);
+    std::vector<std::uint8_t> rgba;
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        const DdsLevel& l = levels[level];
+        if (l.width > mostSide || l.height > mostSide)
+            continue;
+        decodeDxtLevel(image.format, l.width, l.height, image.pixels.data() + l.offset, rgba);
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, l.width, l.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba.data());
+    }
+}
+
 } // namespace
+
+bool contextTakesCompressedTextures()
+{
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return plat::hasExtension(extensions, "GL_ARB_texture_compression") &&
+           plat::hasExtension(extensions, "GL_EXT_texture_compression_s3tc") &&
+           plat::wglGetProcAddress("glCompressedTexImage2DARB") != nullptr;
+}
 
 void uploadDdsImage(const DdsImage& image, Mesh& mesh)
 {
@@ -22,8 +50,12 @@ void uploadDdsImage(const DdsImage& image, Mesh& mesh)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const std::vector<DdsLevel> levels = planDdsUpload(image);
+    if (!contextTakesCompressedTextures()) {
+        uploadDecodedLevels(image, levels);
+        return;
+    }
     for (std::size_t level = 0; level < levels.size(); ++level) {
-        // Looked up for every level, as the context may not offer compressed textures at all.
+        // Looked up for every level, as the loader has always done.
         auto upload = reinterpret_cast<CompressedTexImage2D>(plat::wglGetProcAddress("glCompressedTexImage2DARB"));
         if (!upload)
             break;

@@ -376,12 +376,11 @@ bool runJobs(std::vector<Job>& jobs, unsigned workers, const TexturedMode& mode)
             finished.notify_all();
         }
     };
+    // workers threads convert; this one only prints, so it never takes a worker's place.
     std::vector<std::thread> threads;
     const std::size_t count = std::min<std::size_t>(workers, jobs.size());
-    for (std::size_t t = 1; t < count; ++t)
+    for (std::size_t t = 0; t < count; ++t)
         threads.emplace_back(work);
-    if (count <= 1)
-        work(); // one at a time on this thread
 
     bool allConverted = true;
     int countWidth = 0;

@@ -1,4 +1,9 @@
-# vantorel-thumb draws with the viewer's own scene and frame code into an OSMesa context: it
-# links the offscreen backend, and neither SDL nor libGL.
+# vantorel-thumb draws with the viewer's own scene and frame code offscreen: on Linux into an
+# OSMesa context (the offscreen backend, neither SDL nor libGL), on Windows with WGL on a hidden
+# window of its own (the Win32 backend's offscreen surfaces), as a console program.
 add_executable(vantorel-thumb tools/thumb.cpp)
-target_link_libraries(vantorel-thumb PRIVATE vt_viewer vt_gl_offscreen vt_msgbox_stderr vt_png)
+if(WIN32)
+    target_link_libraries(vantorel-thumb PRIVATE vt_viewer vt_window_win32 vt_msgbox_stderr vt_png vt_process)
+else()
+    target_link_libraries(vantorel-thumb PRIVATE vt_viewer vt_gl_offscreen vt_msgbox_stderr vt_png vt_process)
+endif()

@@ -8,25 +8,21 @@
 #include "platform/offscreen.h"
 #include "render/overlay.h"
 #include "render/renderer.h"
+#include "render/thumbnail.h"
 #include "texture/dds.h"
-
-#include <GL/gl.h>
-#include <csignal>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/process.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cerrno>
-#include <cmath>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <set>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -71,6 +67,7 @@ const char kUsage[] =
     "made was); 2 for a usage error.\n";
 
 constexpr int kMostSide = 16384; // what the offscreen surface accepts
+const char kWorkerOption[] = "--worker"; // started by -j: draw for the process that started this one
 
 struct Options {
     std::string outputFolder = ".";
@@ -88,6 +85,7 @@ struct Options {
     bool outputFolderGiven = false;
     bool sizeGiven = false;
     unsigned workers = 1; // -j: pictures drawn at a time, each in a process of its own
+    bool worker = false;  // this process draws for another: its inputs are index, input, picture
     std::vector<std::string> inputs;
 };
 
@@ -207,6 +205,8 @@ int parseOptions(int argc, char** argv, Options& options)
         } else if (arg == "--version") {
             std::printf("vantorel-thumb %s\n", VANTOREL_VERSION);
             return -1;
+        } else if (arg == kWorkerOption) {
+            options.worker = true;
         } else if (arg == "--light") {
             options.light = true;
         } else if (arg == "--normals") {
@@ -263,107 +263,9 @@ int parseOptions(int argc, char** argv, Options& options)
 
 // ---- Framing and thumbnail mode: the view ----------------------------------------------------
 
-constexpr double kHalfFieldOfView = 22.5 * 3.14159265358979323846 / 180; // the viewer's 45 degrees
-constexpr double kFramedShare = 0.92; // of the picture's width or height the framed box spans
+// Thumbnail mode: a picture that takes longer (a file on a hung mount, a driver that never
+// returns) ends the process with status 1 and no picture.
 constexpr unsigned kThumbnailSeconds = 30;
-
-// The framed view: a shift of the viewer's eye space that puts the model's bounding box centre
-// on the line of sight at a distance where the box fits, and the depth range around the box.
-struct Framing {
-    double shift[3] = {0, 0, 0};
-    double distance = 0; // of the box centre from the eye
-    double nearPlane = 0, farPlane = 0;
-};
-
-// False when the model has no finite vertex in a triangle, or its size cannot be framed. Needs
-// no GL context, so that a model that cannot be framed is refused before one is made.
-bool frameModel(const Mesh& mesh, const ViewerState& state, int width, int height, Framing& framing)
-{
-    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (std::uint32_t i = 0; i < mesh.indexCount; ++i) {
-        const VertexRecord& v = mesh.vertices[mesh.indices[i]];
-        const double p[3] = {v.x, v.y, v.z};
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
-            continue;
-        for (int k = 0; k < 3; ++k)
-            low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
-    }
-    if (low[0] > high[0])
-        return false;
-
-    // The box as the view options turn it: the viewer's own view transform.
-    double m[16];
-    mesh.meshViewMatrix(state, m);
-    auto toEye = [&m](const double p[3], double e[3]) {
-        for (int r = 0; r < 3; ++r)
-            e[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
-    };
-    const double centre[3] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
-    double eyeCentre[3];
-    toEye(centre, eyeCentre);
-
-    // Each corner relative to the centre; the distance d must keep every corner inside the
-    // picture: |x| * f / aspect <= share * (d - z), and the same for y without the aspect.
-    const double f = 1 / std::tan(kHalfFieldOfView), aspect = static_cast<double>(width) / height;
-    double corners[8][3], extent = 0;
-    for (int c = 0; c < 8; ++c) {
-        const double p[3] = {c & 1 ? high[0] : low[0], c & 2 ? high[1] : low[1], c & 4 ? high[2] : low[2]};
-        toEye(p, corners[c]);
-        for (int k = 0; k < 3; ++k) {
-            corners[c][k] -= eyeCentre[k];
-            extent = std::max(extent, std::fabs(corners[c][k]));
-        }
-    }
-    if (extent == 0)
-        extent = 1; // a single point: any distance shows it
-    double distance = 0;
-    for (const double* q : corners)
-        distance = std::max({distance, q[2] + std::fabs(q[0]) * f / (aspect * kFramedShare),
-                             q[2] + std::fabs(q[1]) * f / kFramedShare, q[2] + 0.1 * extent});
-    double nearest = HUGE_VAL, farthest = 0;
-    for (const double* q : corners)
-        nearest = std::min(nearest, distance - q[2]), farthest = std::max(farthest, distance - q[2]);
-    framing.shift[0] = -eyeCentre[0];
-    framing.shift[1] = -eyeCentre[1];
-    framing.shift[2] = -distance - eyeCentre[2];
-    framing.distance = distance;
-    framing.nearPlane = nearest / 2;
-    framing.farPlane = farthest * 2;
-    // The matrices are single precision in GL: a box near FLT_MAX cannot be framed.
-    const double most = 1e30;
-    return std::isfinite(distance) && distance < most && std::fabs(eyeCentre[0]) < most &&
-           std::fabs(eyeCentre[1]) < most && std::fabs(eyeCentre[2]) < most && framing.nearPlane > 0 &&
-           framing.farPlane > framing.nearPlane;
-}
-
-// The framed view's GL state, for the frame drawn next: the projection of the picture's own
-// aspect with the shift, a transparent background, the light above, right of and in front of
-// the model, and the model's pixels opaque whatever its texture's alpha.
-void applyFraming(const Framing& framing, int width, int height, ViewerState& state)
-{
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    const double top = framing.nearPlane * std::tan(kHalfFieldOfView), right = top * width / height;
-    glFrustum(-right, right, -top, top, framing.nearPlane, framing.farPlane);
-    glTranslated(framing.shift[0], framing.shift[1], framing.shift[2]);
-
-    // The frame places the light through the model-view matrix it finds, at 16 units in the
-    // direction of its angle: this matrix scales that to twice the model's distance, lifts it
-    // 35 degrees and takes it into the framed eye space.
-    const double scale = framing.distance / 8;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslated(-framing.shift[0], -framing.shift[1], -framing.shift[2]);
-    glScaled(scale, scale, scale);
-    glRotated(-35, 1, 0, 0);
-    state.lightAngle = static_cast<float>(3.14159265358979323846 / 3); // right and in front
-
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
-}
 
 // True when some pixel of the picture is not transparent.
 bool anythingDrawn(const std::vector<std::uint8_t>& rgba)
@@ -374,42 +276,7 @@ bool anythingDrawn(const std::vector<std::uint8_t>& rgba)
     return false;
 }
 
-// Thumbnail mode: a file manager waits for every thumbnail, so a picture that takes too long
-// (a file on a hung mount, a driver that never returns) ends the process: no picture, status
-// from the signal.
-void startThumbnailWatchdog()
-{
-    ::alarm(kThumbnailSeconds);
-}
-
 // ---- One picture -------------------------------------------------------------------------------
-
-// The GL state and the texture of one picture: every model starts from the state set-up left, as
-// the viewer's first frame does, so the matrices, colour, enables and bindings a picture changes
-// are put back when it is done, and its texture is released, so a long folder holds one model's
-// mesh and texture at a time.
-struct PictureScope {
-    PictureScope()
-    {
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
-        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix(); // the framing replaces the projection
-    }
-    ~PictureScope()
-    {
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-        glPopClientAttrib();
-        glPopAttrib();
-        glDeleteTextures(1, &texture);
-    }
-    GLuint texture = 0;
-};
 
 // What became of one model.
 enum class Outcome { Made, MadeFromDamagedModel, NotMade, NoContext };
@@ -431,12 +298,12 @@ struct Model {
 
 // Reads one model and checks what needs no GL context: the file, the names, the damage, the
 // framing. False (with the reason reported) when it gives no picture.
-bool readModel(const std::string& input, const Options& options, std::set<std::string>& outputs, Model& model)
+bool readModel(const std::string& input, const std::string& output, const Options& options, Model& model)
 {
     const std::string fileName = plat::fileNameOf(input);
     const std::string name = nameWithoutSuffix(fileName);
     model.input = input;
-    model.output = outputPath(options, name);
+    model.output = output;
     model.texture = texturePathBeside(input, plat::kNativeFolderSeparators);
     const MeshLoadReport load = readMeshFrom(model.mesh, fileName, plat::nativePath(input));
     if (load.modelRead != plat::ReadStatus::Ok) {
@@ -445,10 +312,6 @@ bool readModel(const std::string& input, const Options& options, std::set<std::s
     }
     if (name.empty()) {
         report("%s: the name is too short to drop a three-character suffix from", input.c_str());
-        return false;
-    }
-    if (!outputs.insert(model.output).second) {
-        report("%s: %s was already written for an earlier file", input.c_str(), model.output.c_str());
         return false;
     }
     const char* problem = load.geometry.problem();
@@ -534,33 +397,101 @@ Outcome drawModel(Model& model, const Options& options, plat::HWND window)
 }
 
 // Reads, checks, draws and writes one model, making the context for the first that can be drawn.
-Outcome thumbnailOne(const std::string& input, const Options& options, std::set<std::string>& outputs,
-                     plat::HWND& window)
+Outcome thumbnailOne(const std::string& input, const std::string& output, const Options& options, plat::HWND& window)
 {
     Model model;
-    if (!readModel(input, options, outputs, model))
+    if (!readModel(input, output, options, model))
         return Outcome::NotMade;
     if (!window && !startDrawing(options, window))
         return Outcome::NoContext;
     return drawModel(model, options, window);
 }
 
-// What this process prints once a model is done: the verbose line and the count.
-void showDone(const Options& options, std::size_t i, Outcome outcome)
+// ---- The plan: every input with its picture, decided before any is drawn -------------------------
+
+struct Picture {
+    std::string input, output;
+    std::string refusal; // why it is not drawn at all ("" when it is)
+};
+
+// ASCII letters folded, as the file system's lookup of the program's names compares them.
+std::string foldedName(std::string name)
 {
-    const std::size_t total = options.inputs.size();
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
+// Each input's picture; two inputs whose pictures are named alike but for case would write one
+// file (as on Windows), so the later one is refused, naming the earlier.
+std::vector<Picture> planPictures(const Options& options)
+{
+    std::vector<Picture> pictures;
+    std::map<std::string, std::size_t> claimed; // folded picture path, the input that writes it
+    for (const std::string& input : options.inputs) {
+        Picture& picture = pictures.emplace_back();
+        picture.input = input;
+        picture.output = outputPath(options, nameWithoutSuffix(plat::fileNameOf(input)));
+        const auto [first, added] = claimed.try_emplace(foldedName(picture.output), pictures.size() - 1);
+        if (!added)
+            picture.refusal = "vantorel-thumb: " + input + ": " + picture.output + " is written for " +
+                              pictures[first->second].input + " already; not drawn\n";
+    }
+    return pictures;
+}
+
+// What this process prints once a model is done: the verbose line and the count.
+void showDone(const Options& options, const std::vector<Picture>& pictures, std::size_t i, Outcome outcome)
+{
+    const std::size_t total = pictures.size();
     if (options.verbose && outcome != Outcome::NotMade)
-        std::fprintf(stderr, "%zu/%zu %s -> %s\n", i + 1, total, options.inputs[i].c_str(),
-                     outputPath(options, nameWithoutSuffix(plat::fileNameOf(options.inputs[i]))).c_str());
+        std::fprintf(stderr, "%zu/%zu %s -> %s\n", i + 1, total, pictures[i].input.c_str(), pictures[i].output.c_str());
     if (gShowProgress)
         std::fprintf(stderr, "\r%zu/%zu", i + 1, total);
 }
 
+// Prints a message already formatted for the terminal, on a clean line.
+void printMessages(const std::string& text)
+{
+    if (text.empty())
+        return;
+    if (gShowProgress)
+        std::fputs("\r\033[K", stderr);
+    std::fputs(text.c_str(), stderr);
+}
+
+// One at a time in this process; NoContext ends the run there.
+bool runHere(const Options& options, const std::vector<Picture>& pictures)
+{
+    bool allSound = true;
+    plat::HWND window = nullptr; // made for the first model that passes its checks
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        Outcome outcome = Outcome::NotMade;
+        if (!pictures[i].refusal.empty())
+            printMessages(pictures[i].refusal);
+        else
+            outcome = thumbnailOne(pictures[i].input, pictures[i].output, options, window);
+        if (outcome == Outcome::NoContext) {
+            allSound = false;
+            break;
+        }
+        allSound = outcome == Outcome::Made && allSound;
+        showDone(options, pictures, i, outcome);
+    }
+    if (window) {
+        releaseGlContext(window);
+        plat::destroyOffscreenWindow(window);
+    }
+    return allSound;
+}
+
 // ---- Several pictures at a time ----------------------------------------------------------------
 //
-// The renderer's state is the process's own, so each of -j N workers is a process with its own
-// offscreen context that draws every Nth model and sends, for each, its outcome and messages
-// through a pipe; this process prints them in input order.
+// The renderer's state is the process's own, so each of -j N workers is a copy of this program,
+// started with --worker, the view options and its models (every Nth of those to draw), with an
+// offscreen context of its own. It sends each model's outcome and messages on its standard
+// output; a thread here reads each worker, and this thread prints the records in input order.
 
 // A model's record on the pipe: its index, its outcome and the length of its messages, then them.
 struct RecordHead {
@@ -568,173 +499,161 @@ struct RecordHead {
     std::uint32_t outcome;
     std::uint32_t length;
 };
+constexpr std::uint32_t kMostRecordText = 1u << 20;
 
-bool writeAll(int fd, const void* data, std::size_t size)
+// The worker's arguments: the options that change a picture, then index, input and picture of
+// each of its models.
+std::vector<std::string> workerArguments(const Options& options, const std::vector<Picture>& pictures,
+                                         const std::vector<std::size_t>& mine)
 {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t put = ::write(fd, bytes, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        bytes += put;
-        size -= static_cast<std::size_t>(put);
+    std::vector<std::string> arguments{kWorkerOption,
+                                       "--size", std::to_string(options.width) + "x" + std::to_string(options.height),
+                                       "--yaw", std::to_string(options.yaw),
+                                       "--pitch", std::to_string(options.pitch),
+                                       "--zoom", std::to_string(options.zoom)};
+    for (const auto& [on, name] : {std::pair{options.light, "--light"}, {options.normals, "--normals"},
+                                   {options.label, "--label"}, {options.fit, "--fit"}})
+        if (on)
+            arguments.push_back(name);
+    arguments.push_back("--");
+    for (std::size_t i : mine) {
+        arguments.push_back(std::to_string(i));
+        arguments.push_back(pictures[i].input);
+        arguments.push_back(pictures[i].output);
     }
-    return true;
+    return arguments;
 }
 
-// A worker's life: models first, first + step, ... of the inputs, then exit.
-[[noreturn]] void runWorker(const Options& options, std::size_t first, std::size_t step, int fd)
+// A worker's life: its models (index, input, picture triples in options.inputs), one record each.
+int runAsWorker(const Options& options)
 {
-    std::set<std::string> outputs;
+    const std::vector<std::string>& triples = options.inputs;
     plat::HWND window = nullptr;
-    const std::vector<std::string>& inputs = options.inputs;
-    for (std::size_t i = first; i < inputs.size(); i += step) {
-        // An earlier model that names the same picture and can be read claims it, as it would
-        // have one model at a time.
-        const std::string output = outputPath(options, nameWithoutSuffix(plat::fileNameOf(inputs[i])));
-        for (std::size_t j = 0; j < i; ++j) {
-            std::vector<std::uint8_t> bytes;
-            if (outputPath(options, nameWithoutSuffix(plat::fileNameOf(inputs[j]))) == output &&
-                plat::readWholeFile(plat::nativePath(inputs[j]), bytes) == plat::ReadStatus::Ok)
-                outputs.insert(output);
-        }
+    for (std::size_t k = 0; k + 2 < triples.size(); k += 3) {
         std::string text;
         gCapture = &text;
-        const Outcome outcome = thumbnailOne(inputs[i], options, outputs, window);
+        const Outcome outcome = thumbnailOne(triples[k + 1], triples[k + 2], options, window);
         gCapture = nullptr;
-        const RecordHead head{i, static_cast<std::uint32_t>(outcome), static_cast<std::uint32_t>(text.size())};
-        if (!writeAll(fd, &head, sizeof head) || !writeAll(fd, text.data(), text.size()) || outcome == Outcome::NoContext)
+        const RecordHead head{std::stoull(triples[k]), static_cast<std::uint32_t>(outcome),
+                              static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), kMostRecordText))};
+        if (!plat::writeStandardOutput(&head, sizeof head) || !plat::writeStandardOutput(text.data(), head.length) ||
+            outcome == Outcome::NoContext)
             break;
     }
     if (window) {
         releaseGlContext(window);
         plat::destroyOffscreenWindow(window);
     }
-    ::close(fd);
-    std::_Exit(0);
+    return 0;
+}
+
+// What the workers sent, filled by the reader threads, printed by the main thread.
+struct Records {
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::map<std::size_t, std::pair<Outcome, std::string>> ready;
+    std::vector<char> ended; // per worker: its output is closed and all of it read
+};
+
+// One reader per worker: whole records into records.ready, then the worker's end.
+void readWorker(plat::ChildProcess* child, std::size_t worker, Records& records)
+{
+    std::string pending;
+    std::vector<char> buffer(65536);
+    for (;;) {
+        const long long got = plat::readChildOutput(child, buffer.data(), buffer.size());
+        if (got <= 0)
+            break;
+        pending.append(buffer.data(), static_cast<std::size_t>(got));
+        std::size_t used = 0;
+        RecordHead head{0, 0, 0};
+        while (pending.size() - used >= sizeof head) {
+            std::memcpy(&head, pending.data() + used, sizeof head);
+            if (head.length > kMostRecordText || pending.size() - used - sizeof head < head.length)
+                break;
+            std::lock_guard<std::mutex> hold(records.lock);
+            records.ready[head.index] = {static_cast<Outcome>(head.outcome), pending.substr(used + sizeof head, head.length)};
+            used += sizeof head + head.length;
+            records.arrived.notify_all();
+        }
+        pending.erase(0, used);
+        if (head.length > kMostRecordText)
+            break; // not a worker of ours
+    }
+    std::lock_guard<std::mutex> hold(records.lock);
+    records.ended[worker] = 1;
+    records.arrived.notify_all();
 }
 
 // Starts the workers and prints each model's record in input order; the outcomes as one model at
-// a time gives them (NoContext ends the run there, as it does then).
-bool runWorkers(const Options& options, unsigned count)
+// a time gives them (NoContext ends the run there, as it does then). A model whose worker ended
+// without its record has no picture, said once for each.
+bool runWorkers(const Options& options, const std::vector<Picture>& pictures, unsigned count)
 {
-    const std::size_t total = options.inputs.size();
+    std::vector<std::vector<std::size_t>> assigned(count);
+    std::vector<std::size_t> workerOf(pictures.size(), 0);
+    std::size_t drawn = 0;
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        if (pictures[i].refusal.empty()) {
+            workerOf[i] = drawn % count;
+            assigned[drawn++ % count].push_back(i);
+        }
     std::fflush(stdout);
     std::fflush(stderr);
-    struct Worker {
-        pid_t pid = -1;
-        int fd = -1;
-        std::string pending; // bytes read but not yet a whole record
-    };
-    std::vector<Worker> workers(count);
+    const std::string program = plat::runningProgramPath();
+    Records records;
+    records.ended.assign(count, 0);
+    std::vector<plat::ChildProcess*> children(count, nullptr);
+    std::vector<std::thread> readers;
     for (unsigned k = 0; k < count; ++k) {
-        int ends[2];
-        if (::pipe(ends) != 0) {
-            report("cannot start a worker: %s", std::strerror(errno));
-            count = k;
-            break;
-        }
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(ends[0]);
-            for (unsigned other = 0; other < k; ++other)
-                ::close(workers[other].fd);
-            runWorker(options, k, count, ends[1]);
-        }
-        ::close(ends[1]);
-        if (pid < 0) {
-            ::close(ends[0]);
-            report("cannot start a worker: %s", std::strerror(errno));
-            count = k;
-            break;
-        }
-        workers[k].pid = pid;
-        workers[k].fd = ends[0];
-    }
-    workers.resize(count);
-    if (count == 0)
-        return false;
-    std::map<std::size_t, std::pair<Outcome, std::string>> ready;
-    std::size_t next = 0;
-    bool allSound = true;
-    bool stop = false;
-    auto printReady = [&] {
-        for (auto found = ready.find(next); !stop && found != ready.end(); found = ready.find(next)) {
-            if (gShowProgress && !found->second.second.empty())
-                std::fputs("\r\033[K", stderr);
-            std::fputs(found->second.second.c_str(), stderr);
-            const Outcome outcome = found->second.first;
-            ready.erase(found);
-            if (outcome == Outcome::NoContext) {
-                allSound = false;
-                stop = true;
-                return;
-            }
-            allSound = outcome == Outcome::Made && allSound;
-            showDone(options, next, outcome);
-            ++next;
-        }
-    };
-    std::size_t open = count;
-    while (open > 0 && !stop) {
-        std::vector<pollfd> waiting;
-        for (const Worker& worker : workers)
-            if (worker.fd >= 0)
-                waiting.push_back({worker.fd, POLLIN, 0});
-        if (::poll(waiting.data(), waiting.size(), -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        for (Worker& worker : workers) {
-            if (worker.fd < 0)
-                continue;
-            const auto polled = std::find_if(waiting.begin(), waiting.end(), [&](const pollfd& p) { return p.fd == worker.fd; });
-            if (polled == waiting.end() || polled->revents == 0)
-                continue;
-            char buffer[65536];
-            const ssize_t got = ::read(worker.fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                ::close(worker.fd);
-                worker.fd = -1;
-                --open;
-                continue;
-            }
-            worker.pending.append(buffer, static_cast<std::size_t>(got));
-            while (worker.pending.size() >= sizeof(RecordHead)) {
-                RecordHead head;
-                std::memcpy(&head, worker.pending.data(), sizeof head);
-                if (worker.pending.size() < sizeof head + head.length)
-                    break;
-                ready[head.index] = {static_cast<Outcome>(head.outcome), worker.pending.substr(sizeof head, head.length)};
-                worker.pending.erase(0, sizeof head + head.length);
-            }
-        }
-        printReady();
-    }
-    // A worker that ended without a model's record (it crashed, or the run stopped): that model
-    // has no picture, said once for each.
-    for (Worker& worker : workers) {
-        if (stop)
-            ::kill(worker.pid, SIGTERM);
-        if (worker.fd >= 0)
-            ::close(worker.fd);
-        int status = 0;
-        ::waitpid(worker.pid, &status, 0);
-    }
-    while (!stop && next < total) {
-        if (ready.count(next)) {
-            printReady(); // this one and those after it that came
+        std::string problem = program.empty() ? "the program's own path is unknown" : "";
+        if (!program.empty())
+            children[k] = plat::startChildProcess(program, workerArguments(options, pictures, assigned[k]), problem);
+        if (!children[k]) {
+            report("cannot start a worker: %s", problem.c_str());
+            records.ended[k] = 1; // its models: no picture
             continue;
         }
-        report("%s: no picture: the process drawing it ended first", options.inputs[next].c_str());
-        allSound = false;
-        showDone(options, next++, Outcome::NotMade);
+        readers.emplace_back(readWorker, children[k], k, std::ref(records));
     }
+
+    bool allSound = true;
+    for (std::size_t next = 0; next < pictures.size(); ++next) {
+        if (!pictures[next].refusal.empty()) {
+            printMessages(pictures[next].refusal);
+            allSound = false;
+            showDone(options, pictures, next, Outcome::NotMade);
+            continue;
+        }
+        std::pair<Outcome, std::string> record{Outcome::NotMade, ""};
+        {
+            std::unique_lock<std::mutex> hold(records.lock);
+            records.arrived.wait(hold, [&] { return records.ready.count(next) || records.ended[workerOf[next]]; });
+            const auto found = records.ready.find(next);
+            if (found != records.ready.end()) {
+                record = std::move(found->second);
+                records.ready.erase(found);
+            } else {
+                record.second = "vantorel-thumb: " + pictures[next].input +
+                                ": no picture: the process drawing it ended first\n";
+            }
+        }
+        printMessages(record.second);
+        if (record.first == Outcome::NoContext) {
+            allSound = false;
+            for (plat::ChildProcess* child : children)
+                if (child)
+                    plat::endChildProcess(child);
+            break;
+        }
+        allSound = record.first == Outcome::Made && allSound;
+        showDone(options, pictures, next, record.first);
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    for (plat::ChildProcess* child : children)
+        if (child)
+            plat::waitChildProcess(child);
     return allSound;
 }
 
@@ -745,8 +664,10 @@ int main(int argc, char** argv)
     Options options;
     if (int status = parseOptions(argc, argv, options))
         return status < 0 ? 0 : status;
+    if (options.worker)
+        return runAsWorker(options);
     if (!options.thumbnailOutput.empty())
-        startThumbnailWatchdog();
+        plat::startWatchdog(kThumbnailSeconds, 1); // a file manager waits for every thumbnail
 
     std::string problem;
     if (!plat::makeFolders(plat::nativePath(options.outputFolder), problem)) {
@@ -754,27 +675,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    gShowProgress = !options.verbose && ::isatty(STDERR_FILENO);
-    const std::size_t total = options.inputs.size();
-    bool allSound = true;
-    const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(options.workers, total));
-    if (workers > 1) {
-        allSound = runWorkers(options, workers);
-    } else {
-        std::set<std::string> outputs;
-        plat::HWND window = nullptr; // made for the first model that passes its checks
-        for (std::size_t i = 0; i < total; ++i) {
-            const Outcome outcome = thumbnailOne(options.inputs[i], options, outputs, window);
-            if (outcome == Outcome::NoContext)
-                return 1;
-            allSound = outcome == Outcome::Made && allSound;
-            showDone(options, i, outcome);
-        }
-        if (window) {
-            releaseGlContext(window);
-            plat::destroyOffscreenWindow(window);
-        }
-    }
+    gShowProgress = !options.verbose && plat::standardErrorIsTerminal();
+    const std::vector<Picture> pictures = planPictures(options);
+    const std::size_t toDraw = static_cast<std::size_t>(
+        std::count_if(pictures.begin(), pictures.end(), [](const Picture& p) { return p.refusal.empty(); }));
+    const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(options.workers, toDraw));
+    const bool allSound = workers > 1 ? runWorkers(options, pictures, workers) : runHere(options, pictures);
     if (gShowProgress)
         std::fputc('\n', stderr);
     return allSound ? 0 : 1;

@@ -75,7 +75,7 @@ progid=Vantorel.M3Model
 install_dir="$prefix/drive_c/Program Files/Vantorel"
 windows_dir='C:\Program Files\Vantorel'
 start_menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vantorel"
-installed_files="vantorel.exe vantorel-convert.exe vantorel.ico README.txt LICENSE.txt LICENSE-zlib.txt
+installed_files="vantorel.exe vantorel-convert.exe vantorel-thumb.exe vantorel.ico README.txt LICENSE.txt LICENSE-zlib.txt
 LICENSE-libpng.txt LICENSE-libsquish.txt uninstall.exe"
 samples="cube heavy sphere torus36"
 
