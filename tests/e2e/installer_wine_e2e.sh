@@ -5,13 +5,19 @@
 # type's open command) shows in the viewer (judged by a screenshot on Xvfb); a silent uninstall leaves no file, entry or
 # key of ours. Then, with .m3 already another program's, a silent install leaves that program the
 # default (ours only under Open with), and the uninstall leaves its association as it was.
-# Usage: installer_wine_e2e.sh SETUP.exe VERSION PUBLISHER WINE-RUN PREFIX
+# The thumbnail handler the installer registers is asked for pictures as Explorer asks
+# (shell_thumbnail_client): a sample's equals vantorel-thumb.exe --thumbnail 256 of the same bytes,
+# every hostile file gets a refusal or a bitmap within 256 x 256, and the temporary folder is left
+# as it was.
+# Usage: installer_wine_e2e.sh SETUP.exe VERSION PUBLISHER WINE-RUN PREFIX THUMBNAIL-CLIENT MAKE-HOSTILE
 set -euo pipefail
 
-if [ $# -ne 5 ]; then
-    echo "Usage: $0 SETUP.exe VERSION PUBLISHER WINE-RUN PREFIX" >&2
+if [ $# -ne 7 ]; then
+    echo "Usage: $0 SETUP.exe VERSION PUBLISHER WINE-RUN PREFIX THUMBNAIL-CLIENT MAKE-HOSTILE" >&2
     exit 2
 fi
+client=$(realpath "$6")
+make_hostile=$(realpath "$7")
 setup=$(realpath "$1")
 version=$2
 publisher=$3
@@ -19,7 +25,7 @@ wine_run=$(realpath "$4")
 prefix=$(realpath -m "$5")
 
 . "$(dirname "$0")/screen_checks.sh"
-require_tools Xvfb xdotool xwininfo import convert du strings timeout
+require_tools Xvfb xdotool xwininfo import convert du strings timeout cmp winepath
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-installer.XXXXXX")
 started=$SECONDS
@@ -69,13 +75,15 @@ expect_value() { # key, value name, expected value
     [ "$got" = "$3" ] || fail "$1 \"${2:-(default)}\" is \"$got\", not \"$3\""
 }
 
+winepath_of() { WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
 classes='HKLM\Software\Classes'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantorel'
 progid=Vantorel.M3Model
 install_dir="$prefix/drive_c/Program Files/Vantorel"
 windows_dir='C:\Program Files\Vantorel'
 start_menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vantorel"
-installed_files="vantorel.exe vantorel-convert.exe vantorel-thumb.exe vantorel.ico README.txt LICENSE.txt LICENSE-zlib.txt
+installed_files="vantorel.exe vantorel-convert.exe vantorel-thumb.exe vantorel-thumbnail-handler.dll vantorel.ico README.txt LICENSE.txt LICENSE-zlib.txt
 LICENSE-libpng.txt LICENSE-libsquish.txt uninstall.exe"
 samples="cube heavy sphere torus36"
 
@@ -176,11 +184,66 @@ done
     fail "the viewer opened through the association does not show the textured cube ($cream cream, $slate slate pixels in opened.png)"
 xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
 WINEPREFIX=$prefix timeout 30 wineserver -w || fail "the viewer did not end within 30 s of Escape"
-stop_xvfb
 pass "opening cube.m3 through the shell starts the viewer on it: the textured cube ($cream cream, $slate slate pixels)"
+
+# ---- The thumbnail handler -------------------------------------------------------------------
+
+handler='{5B8F0E0A-3C2D-4E71-9A6B-7D2E4C1F8A93}'
+thumbnail_shellex='{e357fccd-a995-4576-b01f-234630154e96}'
+expect_value "$classes\\.m3\\ShellEx\\$thumbnail_shellex" "" "$handler"
+expect_value "$classes\\CLSID\\$handler\\InprocServer32" "" "$windows_dir\\vantorel-thumbnail-handler.dll"
+expect_value "$classes\\CLSID\\$handler\\InprocServer32" ThreadingModel Apartment
+pass "the thumbnail handler $handler is registered for .m3, in process, apartment-threaded"
+
+temp_listing() { find "$prefix/drive_c/users" -path '*/Temp/*' | LC_ALL=C sort; }
+temp_listing >"$work/temp-before.txt"
+# The handler sees a stream, not the file's folder: its picture is the model's alone, as
+# vantorel-thumb draws the same bytes without a texture beside them.
+mkdir -p "$work/alone/models" "$work/shell"
+cp "$work/art/models/cube.m3" "$work/alone/models/"
+cp "$install_dir/Content/models/torus36.m3" "$work/alone/models/"
+wine_in_prefix "$client" 256 "$(winepath_of "$work/shell")" "$(winepath_of "$work/alone/models/cube.m3")" \
+    "$(winepath_of "$work/alone/models/torus36.m3")" >"$work/shell.out" 2>"$work/shell.err" ||
+    fail "the thumbnail client failed: $(cat "$work/shell.err")"
+index=0
+for model in cube torus36; do
+    grep -q ": 256 256 argb\$" <(sed -n "$((index + 1))p" "$work/shell.out" | tr -d '\r') ||
+        fail "$model.m3: the handler gave $(sed -n "$((index + 1))p" "$work/shell.out"), not a 256 x 256 bitmap with alpha"
+    wine_in_prefix "$install_dir/vantorel-thumb.exe" --thumbnail 256 "$(winepath_of "$work/alone/models/$model.m3")" \
+        "$(winepath_of "$work/$model-direct.png")" >/dev/null 2>&1 || fail "vantorel-thumb.exe --thumbnail 256 $model.m3 failed"
+    convert "$work/$model-direct.png" -depth 8 "bgra:$work/$model-direct.bgra"
+    cmp -s "$work/shell/$index.bgra" "$work/$model-direct.bgra" ||
+        fail "$model.m3: the handler's bitmap differs from vantorel-thumb --thumbnail 256 ($(cmp -l "$work/shell/$index.bgra" "$work/$model-direct.bgra" | wc -l) bytes)"
+    index=$((index + 1))
+done
+pass "the handler, asked as Explorer asks, gives the pixels of vantorel-thumb --thumbnail 256 (cube, torus36)"
+
+"$make_hostile" "$work/hostile" >/dev/null || fail "vantorel-make-hostile failed"
+# Every regular file of the hostile models that a Windows folder can hold (no links, pipes or
+# folders, no names wine cannot hand over as they are), all in one process as in Explorer's.
+hostile_models=()
+while IFS= read -r -d '' file; do
+    hostile_models+=("$(winepath_of "$file")")
+done < <(LC_ALL=C find "$work/hostile/Content/models" -mindepth 1 -maxdepth 1 -type f -name '*.m3' \
+    ! -name '*[\\*?"<>|:]*' ! -name '*[! -~]*' -print0 | LC_ALL=C sort -z)
+mkdir -p "$work/shell-hostile"
+wine_in_prefix "$client" 256 "$(winepath_of "$work/shell-hostile")" "${hostile_models[@]}" >"$work/hostile.out" 2>"$work/hostile.err" ||
+    fail "the thumbnail client ended with status $? over the hostile models: $(tail -n 3 "$work/hostile.err")"
+answers=$(grep -c . "$work/hostile.out")
+[ "$answers" -eq "${#hostile_models[@]}" ] || fail "$answers answers for ${#hostile_models[@]} hostile models"
+pictures=$(grep -c ': [0-9]* [0-9]* argb' "$work/hostile.out" || true)
+oversized=$(tr -d '\r' <"$work/hostile.out" | awk '$(NF) == "argb" && ($(NF - 2) > 256 || $(NF - 1) > 256)' | wc -l)
+[ "$oversized" -eq 0 ] || fail "$oversized bitmaps larger than 256 x 256"
+temp_listing >"$work/temp-after.txt"
+diff "$work/temp-before.txt" "$work/temp-after.txt" >"$work/temp.diff" || fail "the handler left files in the temporary folder: $(head -n 5 "$work/temp.diff")"
+pass "${#hostile_models[@]} hostile models through the handler: $pictures bitmaps, the others refused, no crash; the temporary folder as it was"
+
+stop_xvfb # the thumbnailer draws through wine's OpenGL, on the display
 
 uninstall_silently
 expect_no_trace "the silent uninstall"
+reg_key_exists "$classes\\CLSID\\$handler" && fail "the handler's class is still registered"
+reg_key_exists "$classes\\.m3\\ShellEx\\$thumbnail_shellex" && fail ".m3 still has the thumbnail handler"
 pass "the silent uninstall leaves no file, Start menu entry or key of ours"
 
 # ---- Another program's .m3 ----------------------------------------------------------------------
