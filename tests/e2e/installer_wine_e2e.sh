@@ -78,6 +78,8 @@ expect_value() { # key, value name, expected value
 winepath_of() { WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
 classes='HKLM\Software\Classes'
+handler='{5B8F0E0A-3C2D-4E71-9A6B-7D2E4C1F8A93}'
+thumbnail_shellex='{e357fccd-a995-4576-b01f-234630154e96}'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantorel'
 progid=Vantorel.M3Model
 install_dir="$prefix/drive_c/Program Files/Vantorel"
@@ -104,6 +106,9 @@ expect_no_trace() { # what was done
     reg_key_exists "$classes\\$progid" && fail "$1: the ProgID $progid is still there"
     [ -z "$(reg_type "$classes\\.m3\\OpenWithProgids" "$progid")" ] || fail "$1: .m3 still lists $progid under OpenWithProgids"
     [ "$(reg_value "$classes\\.m3" "")" != "$progid" ] || fail "$1: .m3 still names $progid"
+    reg_key_exists "$classes\\CLSID\\$handler" && fail "$1: the thumbnail handler's class is still registered"
+    reg_key_exists "$classes\\.m3\\ShellEx\\$thumbnail_shellex" && fail "$1: .m3 still has the thumbnail handler"
+    return 0
 }
 
 # ---- A fresh prefix: install ------------------------------------------------------------------
@@ -188,8 +193,6 @@ pass "opening cube.m3 through the shell starts the viewer on it: the textured cu
 
 # ---- The thumbnail handler -------------------------------------------------------------------
 
-handler='{5B8F0E0A-3C2D-4E71-9A6B-7D2E4C1F8A93}'
-thumbnail_shellex='{e357fccd-a995-4576-b01f-234630154e96}'
 expect_value "$classes\\.m3\\ShellEx\\$thumbnail_shellex" "" "$handler"
 expect_value "$classes\\CLSID\\$handler\\InprocServer32" "" "$windows_dir\\vantorel-thumbnail-handler.dll"
 expect_value "$classes\\CLSID\\$handler\\InprocServer32" ThreadingModel Apartment
@@ -226,9 +229,23 @@ while IFS= read -r -d '' file; do
     hostile_models+=("$(winepath_of "$file")")
 done < <(LC_ALL=C find "$work/hostile/Content/models" -mindepth 1 -maxdepth 1 -type f -name '*.m3' \
     ! -name '*[\\*?"<>|:]*' ! -name '*[! -~]*' -print0 | LC_ALL=C sort -z)
-mkdir -p "$work/shell-hostile"
-wine_in_prefix "$client" 256 "$(winepath_of "$work/shell-hostile")" "${hostile_models[@]}" >"$work/hostile.out" 2>"$work/hostile.err" ||
-    fail "the thumbnail client ended with status $? over the hostile models: $(tail -n 3 "$work/hostile.err")"
+# Four clients at a time, each over every fourth model (Explorer asks for several at once too).
+pids=()
+for part in 0 1 2 3; do
+    chunk=()
+    for i in "${!hostile_models[@]}"; do
+        [ $((i % 4)) -eq "$part" ] && chunk+=("${hostile_models[$i]}")
+    done
+    mkdir -p "$work/shell-hostile-$part"
+    "$wine_run" --prefix "$prefix" "$client" 256 "$(winepath_of "$work/shell-hostile-$part")" "${chunk[@]}" \
+        >"$work/hostile-$part.out" 2>"$work/hostile-$part.err" &
+    pids+=($!)
+done
+for part in 0 1 2 3; do
+    wait "${pids[$part]}" || fail "the thumbnail client ended with status $? over hostile models: $(tail -n 3 "$work/hostile-$part.err")"
+done
+WINEPREFIX=$prefix wineserver -w
+cat "$work"/hostile-[0-3].out >"$work/hostile.out"
 answers=$(grep -c . "$work/hostile.out")
 [ "$answers" -eq "${#hostile_models[@]}" ] || fail "$answers answers for ${#hostile_models[@]} hostile models"
 pictures=$(grep -c ': [0-9]* [0-9]* argb' "$work/hostile.out" || true)
@@ -242,8 +259,6 @@ stop_xvfb # the thumbnailer draws through wine's OpenGL, on the display
 
 uninstall_silently
 expect_no_trace "the silent uninstall"
-reg_key_exists "$classes\\CLSID\\$handler" && fail "the handler's class is still registered"
-reg_key_exists "$classes\\.m3\\ShellEx\\$thumbnail_shellex" && fail ".m3 still has the thumbnail handler"
 pass "the silent uninstall leaves no file, Start menu entry or key of ours"
 
 # ---- Another program's .m3 ----------------------------------------------------------------------
@@ -257,6 +272,17 @@ expect_value "$classes\\.m3" "" Other.M3File
 [ "$(reg_type "$classes\\.m3\\OpenWithProgids" "$progid")" = REG_NONE ] || fail ".m3 does not list $progid under OpenWithProgids"
 reg_key_exists "$classes\\$progid\\shell\\open\\command" || fail "no ProgID $progid beside the other program's"
 pass "with .m3 another program's, a silent install keeps it the default and lists $progid under Open with"
+# The handler's own registration, as regsvr32 runs it: DllUnregisterServer takes its keys out,
+# DllRegisterServer writes them as the installer does.
+dll="$windows_dir\\vantorel-thumbnail-handler.dll"
+wine_in_prefix regsvr32 /s /u "$dll" >/dev/null 2>&1 || fail "regsvr32 /u of the handler failed"
+reg_key_exists "$classes\\CLSID\\$handler" && fail "DllUnregisterServer left the handler's class"
+reg_key_exists "$classes\\.m3\\ShellEx\\$thumbnail_shellex" && fail "DllUnregisterServer left .m3's thumbnail handler"
+wine_in_prefix regsvr32 /s "$dll" >/dev/null 2>&1 || fail "regsvr32 of the handler failed"
+expect_value "$classes\\.m3\\ShellEx\\$thumbnail_shellex" "" "$handler"
+expect_value "$classes\\CLSID\\$handler\\InprocServer32" "" "$dll"
+expect_value "$classes\\CLSID\\$handler\\InprocServer32" ThreadingModel Apartment
+pass "regsvr32 /u takes the handler's keys out, regsvr32 writes them back (DllUnregisterServer, DllRegisterServer)"
 uninstall_silently
 expect_no_trace "the silent uninstall beside another program"
 expect_value "$classes\\.m3" "" Other.M3File
