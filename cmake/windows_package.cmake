@@ -51,8 +51,8 @@ add_custom_target(windows_zip ALL DEPENDS ${VT_WINDOWS_ZIP})
 # (VANTOREL_MAINTAINER, else the default scripts/package gives it).
 find_program(VT_MAKENSIS makensis)
 find_program(VT_MAGICK_CONVERT convert)
-if(NOT VT_MAKENSIS OR NOT VT_MAGICK_CONVERT OR NOT EXISTS ${VANTOREL_HOST_TOOLS_DIR}/vantorel-thumb)
-    message(STATUS "makensis, ImageMagick's convert or ${VANTOREL_HOST_TOOLS_DIR}/vantorel-thumb is missing: no installer")
+if(NOT VT_MAKENSIS OR NOT VT_MAGICK_CONVERT)
+    message(STATUS "makensis or ImageMagick's convert is missing: no installer")
     return()
 endif()
 if(DEFINED ENV{VANTOREL_MAINTAINER})
@@ -76,6 +76,7 @@ endif()
 set(VT_WINDOWS_SETUP ${CMAKE_BINARY_DIR}/vantorel-windows-setup.exe)
 set(VT_INSTALLER_SCRIPT ${CMAKE_SOURCE_DIR}/packaging/windows/vantorel.nsi)
 add_custom_command(OUTPUT ${VT_WINDOWS_SETUP}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:vantorel-thumbnail-handler> ${VT_WINDOWS_STAGE}/Vantorel
     COMMAND ${VANTOREL_HOST_TOOLS_DIR}/vantorel-thumb --thumbnail 256
         ${VT_WINDOWS_STAGE}/Vantorel/Content/models/torus36.m3 ${CMAKE_BINARY_DIR}/icon-256.png
     COMMAND ${VT_MAGICK_CONVERT} ${CMAKE_BINARY_DIR}/icon-256.png -define icon:auto-resize=256,48,32,16
@@ -85,7 +86,7 @@ add_custom_command(OUTPUT ${VT_WINDOWS_SETUP}
     COMMAND ${VT_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} "-DPUBLISHER=${VT_PUBLISHER}" "-DCONTACT=${VT_CONTACT}"
         -DSTAGE=${VT_WINDOWS_STAGE}/Vantorel -DOUTFILE=${VT_WINDOWS_SETUP}
         -DCONTENT_LIST=${CMAKE_BINARY_DIR}/installer-content.nsh ${VT_INSTALLER_SCRIPT}
-    DEPENDS ${VT_WINDOWS_ZIP} ${VT_INSTALLER_SCRIPT} ${CMAKE_SOURCE_DIR}/packaging/windows/content_files.sh
+    DEPENDS ${VT_WINDOWS_ZIP} vantorel-thumbnail-handler ${VT_INSTALLER_SCRIPT} ${CMAKE_SOURCE_DIR}/packaging/windows/content_files.sh
         ${VANTOREL_HOST_TOOLS_DIR}/vantorel-thumb
     COMMENT "Building vantorel-windows-setup.exe"
     VERBATIM)

@@ -49,12 +49,17 @@ if(TARGET windows_zip)
             ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-hostile ${CMAKE_SOURCE_DIR}/fuzz ${VT_WINE_RUN} ${VT_WINE_PREFIX})
     set_tests_properties(convert_wine_e2e PROPERTIES TIMEOUT 600)
 endif()
+# Asks the registered .m3 thumbnail handler for a picture as Explorer does (run by the installer test).
+add_executable(shell_thumbnail_client shell_thumbnail_client.cpp)
+target_link_libraries(shell_thumbnail_client PRIVATE ole32 uuid shlwapi gdi32)
 if(TARGET windows_installer)
-    # The installer in a wine prefix of its own: silent install, the keys, silent uninstall.
+    # The installer in a wine prefix of its own: silent install, the keys, the association, the
+    # thumbnail handler (asked as Explorer asks), silent uninstall.
     add_test(NAME installer_wine_e2e
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/installer_wine_e2e.sh ${VT_WINDOWS_SETUP} ${PROJECT_VERSION}
-            ${VT_PUBLISHER} ${VT_WINE_RUN} ${CMAKE_BINARY_DIR}/wineprefix-installer)
-    set_tests_properties(installer_wine_e2e PROPERTIES TIMEOUT 300)
+            ${VT_PUBLISHER} ${VT_WINE_RUN} ${CMAKE_BINARY_DIR}/wineprefix-installer
+            $<TARGET_FILE:shell_thumbnail_client> ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-hostile)
+    set_tests_properties(installer_wine_e2e PROPERTIES TIMEOUT 900)
 endif()
 
 # vantorel-thumb.exe against the Linux thumbnailer of the host build: the samples' pictures in each
@@ -66,13 +71,4 @@ if(TARGET windows_zip)
             ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-samples ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-hostile
             ${VT_WINE_RUN} ${VT_WINE_PREFIX})
     set_tests_properties(thumb_wine_e2e PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
-endif()
-if(TARGET windows_zip)
-    # The hostile content (what a Windows folder can hold) through both programs of the zip,
-    # against the Linux viewer and converter of the host tools.
-    add_test(NAME hostile_wine_e2e
-        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/hostile_wine_e2e.sh
-            ${VT_WINDOWS_ZIP} ${VANTOREL_HOST_TOOLS_DIR}/vantorel ${VANTOREL_HOST_TOOLS_DIR}/vantorel-convert
-            ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-hostile ${VT_WINE_RUN} ${VT_WINE_PREFIX})
-    set_tests_properties(hostile_wine_e2e PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
 endif()

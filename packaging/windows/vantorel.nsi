@@ -7,6 +7,7 @@
 ;  [X] .m3: our ProgID, its icon and open command, listed under the type's OpenWithProgids
 ;  [X] another program's .m3 default kept unless the user says otherwise (kept with /S); restored
 ;      on uninstall when it was replaced
+;  [X] the Explorer thumbnail handler for .m3 (its class and the type's ShellEx key)
 ;  [X] /S for the installer and the uninstaller
 ; Defines from the build: VERSION, PUBLISHER, CONTACT, STAGE (the folder packed), OUTFILE and
 ; CONTENT_LIST (the uninstaller's lines for the sample content, from content_files.sh).
@@ -21,6 +22,8 @@ SetCompressor /SOLID lzma
 !define PROGID "Vantorel.M3Model"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantorel"
 !define CLASSES "Software\Classes"
+!define HANDLER_CLSID "{5B8F0E0A-3C2D-4E71-9A6B-7D2E4C1F8A93}"
+!define THUMBNAIL_SHELLEX "{e357fccd-a995-4576-b01f-234630154e96}"
 
 Name "Vantorel ${VERSION}"
 OutFile "${OUTFILE}"
@@ -55,6 +58,8 @@ Section "Vantorel"
     SetOutPath "$INSTDIR"
     File "${STAGE}/vantorel.exe"
     File "${STAGE}/vantorel-convert.exe"
+    File "${STAGE}/vantorel-thumb.exe"
+    File "${STAGE}/vantorel-thumbnail-handler.dll"
     File "${STAGE}/vantorel.ico"
     File "${STAGE}/README.txt"
     File "${STAGE}/LICENSE.txt"
@@ -91,6 +96,11 @@ Section "Vantorel"
         WriteRegStr HKLM "${CLASSES}\.m3" "" "${PROGID}"
         keep:
     ${EndIf}
+    ; Explorer's thumbnails of .m3 files: our handler (the keys its DllRegisterServer writes).
+    WriteRegStr HKLM "${CLASSES}\CLSID\${HANDLER_CLSID}" "" "Vantorel thumbnail handler"
+    WriteRegStr HKLM "${CLASSES}\CLSID\${HANDLER_CLSID}\InprocServer32" "" "$INSTDIR\vantorel-thumbnail-handler.dll"
+    WriteRegStr HKLM "${CLASSES}\CLSID\${HANDLER_CLSID}\InprocServer32" "ThreadingModel" "Apartment"
+    WriteRegStr HKLM "${CLASSES}\.m3\ShellEx\${THUMBNAIL_SHELLEX}" "" "${HANDLER_CLSID}"
     !insertmacro NotifyShell
 
     ; Windows' list of apps.
@@ -114,6 +124,12 @@ Section "Uninstall"
     DeleteRegKey HKLM "${CLASSES}\${PROGID}"
     DeleteRegValue HKLM "${CLASSES}\.m3\OpenWithProgids" "${PROGID}"
     DeleteRegKey /ifempty HKLM "${CLASSES}\.m3\OpenWithProgids"
+    DeleteRegKey HKLM "${CLASSES}\CLSID\${HANDLER_CLSID}"
+    ReadRegStr $0 HKLM "${CLASSES}\.m3\ShellEx\${THUMBNAIL_SHELLEX}" ""
+    ${If} $0 == "${HANDLER_CLSID}"
+        DeleteRegKey HKLM "${CLASSES}\.m3\ShellEx\${THUMBNAIL_SHELLEX}"
+    ${EndIf}
+    DeleteRegKey /ifempty HKLM "${CLASSES}\.m3\ShellEx"
     ReadRegStr $0 HKLM "${CLASSES}\.m3" ""
     ${If} $0 == "${PROGID}"
         ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "ReplacedM3Default"
@@ -140,6 +156,8 @@ Section "Uninstall"
     ; Only what the installer put there (and the viewer's exports of the sample models).
     Delete "$INSTDIR\vantorel.exe"
     Delete "$INSTDIR\vantorel-convert.exe"
+    Delete "$INSTDIR\vantorel-thumb.exe"
+    Delete "$INSTDIR\vantorel-thumbnail-handler.dll"
     Delete "$INSTDIR\vantorel.ico"
     Delete "$INSTDIR\README.txt"
     Delete "$INSTDIR\LICENSE.txt"

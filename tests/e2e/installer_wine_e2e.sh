@@ -5,13 +5,19 @@
 # type's open command) shows in the viewer (judged by a screenshot on Xvfb); a silent uninstall leaves no file, entry or
 # key of ours. Then, with .m3 already another program's, a silent install leaves that program the
 # default (ours only under Open with), and the uninstall leaves its association as it was.
-# Usage: installer_wine_e2e.sh SETUP.exe VERSION PUBLISHER WINE-RUN PREFIX
+# The thumbnail handler the installer registers is asked for pictures as Explorer asks
+# (shell_thumbnail_client): a sample's equals vantorel-thumb.exe --thumbnail 256 of the same bytes,
+# every hostile file gets a refusal or a bitmap within 256 x 256, and the temporary folder is left
+# as it was.
+# Usage: installer_wine_e2e.sh SETUP.exe VERSION PUBLISHER WINE-RUN PREFIX THUMBNAIL-CLIENT MAKE-HOSTILE
 set -euo pipefail
 
-if [ $# -ne 5 ]; then
-    echo "Usage: $0 SETUP.exe VERSION PUBLISHER WINE-RUN PREFIX" >&2
+if [ $# -ne 7 ]; then
+    echo "Usage: $0 SETUP.exe VERSION PUBLISHER WINE-RUN PREFIX THUMBNAIL-CLIENT MAKE-HOSTILE" >&2
     exit 2
 fi
+client=$(realpath "$6")
+make_hostile=$(realpath "$7")
 setup=$(realpath "$1")
 version=$2
 publisher=$3
@@ -19,7 +25,7 @@ wine_run=$(realpath "$4")
 prefix=$(realpath -m "$5")
 
 . "$(dirname "$0")/screen_checks.sh"
-require_tools Xvfb xdotool xwininfo import convert du strings timeout
+require_tools Xvfb xdotool xwininfo import convert du strings timeout cmp winepath
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-installer.XXXXXX")
 started=$SECONDS
@@ -69,13 +75,17 @@ expect_value() { # key, value name, expected value
     [ "$got" = "$3" ] || fail "$1 \"${2:-(default)}\" is \"$got\", not \"$3\""
 }
 
+winepath_of() { WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
 classes='HKLM\Software\Classes'
+handler='{5B8F0E0A-3C2D-4E71-9A6B-7D2E4C1F8A93}'
+thumbnail_shellex='{e357fccd-a995-4576-b01f-234630154e96}'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantorel'
 progid=Vantorel.M3Model
 install_dir="$prefix/drive_c/Program Files/Vantorel"
 windows_dir='C:\Program Files\Vantorel'
 start_menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vantorel"
-installed_files="vantorel.exe vantorel-convert.exe vantorel.ico README.txt LICENSE.txt LICENSE-zlib.txt
+installed_files="vantorel.exe vantorel-convert.exe vantorel-thumb.exe vantorel-thumbnail-handler.dll vantorel.ico README.txt LICENSE.txt LICENSE-zlib.txt
 LICENSE-libpng.txt LICENSE-libsquish.txt uninstall.exe"
 samples="cube heavy sphere torus36"
 
@@ -96,6 +106,9 @@ expect_no_trace() { # what was done
     reg_key_exists "$classes\\$progid" && fail "$1: the ProgID $progid is still there"
     [ -z "$(reg_type "$classes\\.m3\\OpenWithProgids" "$progid")" ] || fail "$1: .m3 still lists $progid under OpenWithProgids"
     [ "$(reg_value "$classes\\.m3" "")" != "$progid" ] || fail "$1: .m3 still names $progid"
+    reg_key_exists "$classes\\CLSID\\$handler" && fail "$1: the thumbnail handler's class is still registered"
+    reg_key_exists "$classes\\.m3\\ShellEx\\$thumbnail_shellex" && fail "$1: .m3 still has the thumbnail handler"
+    return 0
 }
 
 # ---- A fresh prefix: install ------------------------------------------------------------------
@@ -176,8 +189,73 @@ done
     fail "the viewer opened through the association does not show the textured cube ($cream cream, $slate slate pixels in opened.png)"
 xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
 WINEPREFIX=$prefix timeout 30 wineserver -w || fail "the viewer did not end within 30 s of Escape"
-stop_xvfb
 pass "opening cube.m3 through the shell starts the viewer on it: the textured cube ($cream cream, $slate slate pixels)"
+
+# ---- The thumbnail handler -------------------------------------------------------------------
+
+expect_value "$classes\\.m3\\ShellEx\\$thumbnail_shellex" "" "$handler"
+expect_value "$classes\\CLSID\\$handler\\InprocServer32" "" "$windows_dir\\vantorel-thumbnail-handler.dll"
+expect_value "$classes\\CLSID\\$handler\\InprocServer32" ThreadingModel Apartment
+pass "the thumbnail handler $handler is registered for .m3, in process, apartment-threaded"
+
+temp_listing() { find "$prefix/drive_c/users" -path '*/Temp/*' | LC_ALL=C sort; }
+temp_listing >"$work/temp-before.txt"
+# The handler sees a stream, not the file's folder: its picture is the model's alone, as
+# vantorel-thumb draws the same bytes without a texture beside them.
+mkdir -p "$work/alone/models" "$work/shell"
+cp "$work/art/models/cube.m3" "$work/alone/models/"
+cp "$install_dir/Content/models/torus36.m3" "$work/alone/models/"
+wine_in_prefix "$client" 256 "$(winepath_of "$work/shell")" "$(winepath_of "$work/alone/models/cube.m3")" \
+    "$(winepath_of "$work/alone/models/torus36.m3")" >"$work/shell.out" 2>"$work/shell.err" ||
+    fail "the thumbnail client failed: $(cat "$work/shell.err")"
+index=0
+for model in cube torus36; do
+    grep -q ": 256 256 argb\$" <(sed -n "$((index + 1))p" "$work/shell.out" | tr -d '\r') ||
+        fail "$model.m3: the handler gave $(sed -n "$((index + 1))p" "$work/shell.out"), not a 256 x 256 bitmap with alpha"
+    wine_in_prefix "$install_dir/vantorel-thumb.exe" --thumbnail 256 "$(winepath_of "$work/alone/models/$model.m3")" \
+        "$(winepath_of "$work/$model-direct.png")" >/dev/null 2>&1 || fail "vantorel-thumb.exe --thumbnail 256 $model.m3 failed"
+    convert "$work/$model-direct.png" -depth 8 "bgra:$work/$model-direct.bgra"
+    cmp -s "$work/shell/$index.bgra" "$work/$model-direct.bgra" ||
+        fail "$model.m3: the handler's bitmap differs from vantorel-thumb --thumbnail 256 ($(cmp -l "$work/shell/$index.bgra" "$work/$model-direct.bgra" | wc -l) bytes)"
+    index=$((index + 1))
+done
+pass "the handler, asked as Explorer asks, gives the pixels of vantorel-thumb --thumbnail 256 (cube, torus36)"
+
+"$make_hostile" "$work/hostile" >/dev/null || fail "vantorel-make-hostile failed"
+# Every regular file of the hostile models that a Windows folder can hold (no links, pipes or
+# folders, no names wine cannot hand over as they are), all in one process as in Explorer's.
+hostile_models=()
+while IFS= read -r -d '' file; do
+    hostile_models+=("$(winepath_of "$file")")
+done < <(LC_ALL=C find "$work/hostile/Content/models" -mindepth 1 -maxdepth 1 -type f -name '*.m3' \
+    ! -name '*[\\*?"<>|:]*' ! -name '*[! -~]*' -print0 | LC_ALL=C sort -z)
+# Four clients at a time, each over every fourth model (Explorer asks for several at once too).
+pids=()
+for part in 0 1 2 3; do
+    chunk=()
+    for i in "${!hostile_models[@]}"; do
+        [ $((i % 4)) -eq "$part" ] && chunk+=("${hostile_models[$i]}")
+    done
+    mkdir -p "$work/shell-hostile-$part"
+    "$wine_run" --prefix "$prefix" "$client" 256 "$(winepath_of "$work/shell-hostile-$part")" "${chunk[@]}" \
+        >"$work/hostile-$part.out" 2>"$work/hostile-$part.err" &
+    pids+=($!)
+done
+for part in 0 1 2 3; do
+    wait "${pids[$part]}" || fail "the thumbnail client ended with status $? over hostile models: $(tail -n 3 "$work/hostile-$part.err")"
+done
+WINEPREFIX=$prefix wineserver -w
+cat "$work"/hostile-[0-3].out >"$work/hostile.out"
+answers=$(grep -c . "$work/hostile.out")
+[ "$answers" -eq "${#hostile_models[@]}" ] || fail "$answers answers for ${#hostile_models[@]} hostile models"
+pictures=$(grep -c ': [0-9]* [0-9]* argb' "$work/hostile.out" || true)
+oversized=$(tr -d '\r' <"$work/hostile.out" | awk '$(NF) == "argb" && ($(NF - 2) > 256 || $(NF - 1) > 256)' | wc -l)
+[ "$oversized" -eq 0 ] || fail "$oversized bitmaps larger than 256 x 256"
+temp_listing >"$work/temp-after.txt"
+diff "$work/temp-before.txt" "$work/temp-after.txt" >"$work/temp.diff" || fail "the handler left files in the temporary folder: $(head -n 5 "$work/temp.diff")"
+pass "${#hostile_models[@]} hostile models through the handler: $pictures bitmaps, the others refused, no crash; the temporary folder as it was"
+
+stop_xvfb # the thumbnailer draws through wine's OpenGL, on the display
 
 uninstall_silently
 expect_no_trace "the silent uninstall"
@@ -194,6 +272,17 @@ expect_value "$classes\\.m3" "" Other.M3File
 [ "$(reg_type "$classes\\.m3\\OpenWithProgids" "$progid")" = REG_NONE ] || fail ".m3 does not list $progid under OpenWithProgids"
 reg_key_exists "$classes\\$progid\\shell\\open\\command" || fail "no ProgID $progid beside the other program's"
 pass "with .m3 another program's, a silent install keeps it the default and lists $progid under Open with"
+# The handler's own registration, as regsvr32 runs it: DllUnregisterServer takes its keys out,
+# DllRegisterServer writes them as the installer does.
+dll="$windows_dir\\vantorel-thumbnail-handler.dll"
+wine_in_prefix regsvr32 /s /u "$dll" >/dev/null 2>&1 || fail "regsvr32 /u of the handler failed"
+reg_key_exists "$classes\\CLSID\\$handler" && fail "DllUnregisterServer left the handler's class"
+reg_key_exists "$classes\\.m3\\ShellEx\\$thumbnail_shellex" && fail "DllUnregisterServer left .m3's thumbnail handler"
+wine_in_prefix regsvr32 /s "$dll" >/dev/null 2>&1 || fail "regsvr32 of the handler failed"
+expect_value "$classes\\.m3\\ShellEx\\$thumbnail_shellex" "" "$handler"
+expect_value "$classes\\CLSID\\$handler\\InprocServer32" "" "$dll"
+expect_value "$classes\\CLSID\\$handler\\InprocServer32" ThreadingModel Apartment
+pass "regsvr32 /u takes the handler's keys out, regsvr32 writes them back (DllUnregisterServer, DllRegisterServer)"
 uninstall_silently
 expect_no_trace "the silent uninstall beside another program"
 expect_value "$classes\\.m3" "" Other.M3File
