@@ -69,16 +69,6 @@ struct TexturedMode {
     std::string textureFolder;
 };
 
-// Where the viewer would find the model's texture: in the Textures folder beside the model's
-// folder, or in the folder given with --textures. The names the viewer adds (the Textures folder
-// and the texture's name) are found as the viewer finds them; the typed folders stand as typed.
-plat::FilePath texturePath(const std::string& input, const std::string& fileName, const TexturedMode& mode)
-{
-    if (!mode.textureFolder.empty())
-        return plat::nativePathWithProgramNames(tool::inFolder(mode.textureFolder, textureFileName(fileName)), 1);
-    return plat::nativePathWithProgramNames(texturePathBeside(input, plat::kNativeFolderSeparators), 2);
-}
-
 #if VANTOREL_TEXTURED_CONVERT
 // Reads and decodes input's texture; reports each problem, naming the model, and returns false
 // on any. A texture that cannot be opened beside the model gets the --textures hint.
@@ -86,7 +76,7 @@ bool readTexture(const std::string& input, const plat::FilePath& file, const Tex
                  Report& report)
 {
     const std::string& texture = file.native;
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t>& bytes = threadLoadBuffer(); // over the model's bytes, decoded already
     plat::ReadStatus read = plat::readWholeFile(file, bytes);
     if (read != plat::ReadStatus::Ok) {
         const std::string& reason = plat::lastReadFailureReason();
@@ -150,7 +140,7 @@ bool convertToGltf(const std::string& input, const Mesh& mesh, const std::string
     (void)input, (void)mesh, (void)stem, (void)mode, (void)report;
     return false; // never called: the option is refused in a build without the decoder
 #else
-    const plat::FilePath texture = texturePath(input, mesh.name, mode);
+    const plat::FilePath texture = textureFileFor(input, mode.textureFolder);
     RgbaImage image;
     std::vector<std::uint8_t> png;
     std::string error;
@@ -184,16 +174,13 @@ bool convertToGltf(const std::string& input, const Mesh& mesh, const std::string
 
 bool convertOne(const std::string& input, const std::string& outputFolder, const TexturedMode& mode, Report& report)
 {
-    std::vector<std::uint8_t> bytes;
-    plat::ReadStatus read = plat::readWholeFile(plat::nativePath(input), bytes);
-    if (read != plat::ReadStatus::Ok) {
-        say(report, true, "vantorel-convert: %s: %s\n", input.c_str(), plat::describeReadStatus(read));
+    Mesh mesh;
+    const MeshLoadReport load = readMeshFrom(mesh, plat::fileNameOf(input), plat::nativePath(input));
+    if (load.modelRead != plat::ReadStatus::Ok) {
+        say(report, true, "vantorel-convert: %s: %s\n", input.c_str(), plat::describeReadStatus(load.modelRead));
         return false;
     }
-    Mesh mesh;
-    mesh.name = plat::fileNameOf(input);
-    const M3ReadReport geometry = readM3GeometryFromMemory(mesh, bytes.data(), bytes.size());
-    bytes = {};
+    const M3ReadReport& geometry = load.geometry;
     // A damaged model is converted as the viewer shows and exports it: what the reader could use.
     bool ok = true;
     if (const char* problem = geometry.problem()) {
@@ -209,7 +196,7 @@ bool convertOne(const std::string& input, const std::string& outputFolder, const
     if (mode.on) {
         // The texture first, so that the material names the map only once the PNG is in place;
         // a bad texture costs the map, never the geometry.
-        const bool textured = convertTexture(input, texturePath(input, mesh.name, mode), stem + ".png", mode, report);
+        const bool textured = convertTexture(input, textureFileFor(input, mode.textureFolder), stem + ".png", mode, report);
         ok = textured && ok;
         const std::string material = materialText(name, textured);
         plat::WriteStatus written = plat::replaceFileContents(plat::nativePath(stem + ".mtl"), material.data(), material.size());

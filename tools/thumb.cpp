@@ -19,6 +19,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -97,7 +98,6 @@ struct Options {
 
 // Where the messages of the model being drawn go: its job's report (each thread its own).
 thread_local tool::Report* tReport = nullptr;
-thread_local std::vector<std::uint8_t> tTextureBuffer; // each texture file is read over the one before
 
 // A message about the model being drawn, into its report; outside a job, to standard error.
 #if defined(__GNUC__)
@@ -256,7 +256,8 @@ enum class Outcome { Made, MadeFromDamagedModel, NotMade, NoContext };
 
 // One model read and checked, ready to be drawn.
 struct Model {
-    std::string input, output, texture; // as given, the picture's path, the texture's path
+    std::string input, output;          // as given, the picture's path
+    plat::FilePath texture;             // beside the model's folder, as the converter finds it
     Mesh mesh;                          // geometry only, until it is drawn
     ViewerState state;
     Framing framing; // with --fit
@@ -271,7 +272,7 @@ bool readModel(const std::string& input, const std::string& output, const Option
     const std::string name = nameWithoutSuffix(fileName);
     model.input = input;
     model.output = output;
-    model.texture = texturePathBeside(input, plat::kNativeFolderSeparators);
+    model.texture = textureFileFor(input, "");
     const MeshLoadReport load = readMeshFrom(model.mesh, fileName, plat::nativePath(input));
     if (load.modelRead != plat::ReadStatus::Ok) {
         report("%s: %s", input.c_str(), plat::describeReadStatus(load.modelRead));
@@ -332,9 +333,9 @@ Outcome drawModel(Model& model, const Options& options, plat::HWND window)
     std::vector<std::uint8_t> pixels;
     {
         PictureScope picture;
-        // The Textures folder and the texture's name are the viewer's names, found as it finds them.
+        // Read into the thread's load buffer, over the model's bytes, decoded already.
         const std::string textureMessage =
-            attachDdsTexture(model.texture, plat::nativePathWithProgramNames(model.texture, 2), model.mesh, tTextureBuffer);
+            attachDdsTexture(model.texture.native, model.texture, model.mesh, threadLoadBuffer());
         picture.texture = model.mesh.texture;
         if (!textureMessage.empty())
             report("%s: %s", input, textureMessage.c_str());
@@ -463,7 +464,7 @@ std::vector<std::string> workerArguments(const Options& options, const std::vect
 }
 
 // A worker's life: its models (index, input, picture triples as its inputs), one record each.
-int runAsWorker(const Options& options)
+[[noreturn]] void runAsWorker(const Options& options)
 {
     const std::vector<std::string>& triples = options.common.inputs;
     plat::HWND window = nullptr;
@@ -485,7 +486,10 @@ int runAsWorker(const Options& options)
         releaseGlContext(window);
         plat::destroyOffscreenWindow(window);
     }
-    return tool::kExitOk;
+    // Ended at once, as a worker has nothing more to say: the GL driver's exit-time destructors
+    // would flush their streams into a pipe whose reader may be gone.
+    std::fflush(stderr);
+    std::_Exit(tool::kExitOk);
 }
 
 // One reader per worker: each whole record finishes its job; when the worker's output ends, its
@@ -557,7 +561,13 @@ bool drawInWorkers(std::vector<tool::Job>& jobs, const Options& options, unsigne
                              std::cref(options));
     }
     const bool allSound = tool::printInInputOrder(jobs, done, showProgress);
-    if (!allSound)
+    bool stopped = false; // a job that stopped the run is done; those not done are still being written
+    {
+        std::lock_guard<std::mutex> hold(done.lock);
+        for (std::size_t i = 0; i < jobs.size(); ++i)
+            stopped = stopped || (done.done[i] && jobs[i].stopsRun);
+    }
+    if (stopped)
         for (plat::ChildProcess* child : children)
             if (child)
                 plat::endChildProcess(child); // those still drawing after the run stopped
@@ -578,7 +588,7 @@ int main(int argc, char** argv)
     if (int status = parseOptions(std::vector<std::string>(argv + 1, argv + argc), options); status >= 0)
         return status;
     if (options.worker)
-        return runAsWorker(options);
+        runAsWorker(options);
     if (!options.thumbnailOutput.empty())
         plat::startWatchdog(kThumbnailSeconds, tool::kExitFailed); // a file manager waits for every thumbnail
 
