@@ -102,12 +102,12 @@ GivenModels readGivenModels(const std::vector<std::string>& paths)
 
 void attachGivenTextures(MeshList& meshes, const std::vector<std::string>& textures)
 {
-    std::vector<std::uint8_t> buffer;
     for (std::size_t i = 0; i < meshes.size() && i < textures.size(); ++i) {
         // The Textures folder and the texture's name are the program's, found in any case.
         const std::string message =
-            attachDdsTexture(textures[i], plat::nativePathWithProgramNames(textures[i], 2), meshes[i], buffer);
+            attachDdsTexture(textures[i], plat::nativePathWithProgramNames(textures[i], 2), meshes[i], threadLoadBuffer());
         if (!message.empty())
             showDdsMessage(message);
     }
+    releaseLoadBuffer();
 }

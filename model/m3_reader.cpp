@@ -182,10 +182,26 @@ M3ReadReport readM3GeometryFromMemory(Mesh& mesh, const std::uint8_t* data, std:
     return report;
 }
 
+std::vector<std::uint8_t>& threadLoadBuffer()
+{
+    thread_local std::vector<std::uint8_t> buffer;
+    return buffer;
+}
+
+MeshLoadReport readMeshFrom(Mesh& mesh, const std::string& fileName, const plat::FilePath& modelFile)
+{
+    MeshLoadReport report;
+    mesh.name = fileName;
+    std::vector<std::uint8_t>& bytes = threadLoadBuffer();
+    report.modelRead = plat::readWholeFile(modelFile, bytes);
+    if (report.modelRead == plat::ReadStatus::Ok)
+        report.geometry = readM3GeometryFromMemory(mesh, bytes.data(), bytes.size());
+    return report;
+}
+
 M3ReadReport Mesh::readM3Geometry(const std::string& path)
 {
-    std::vector<std::uint8_t> bytes;
-    if (plat::readWholeFile(plat::programPath(path), bytes) != plat::ReadStatus::Ok)
-        return M3ReadReport{};
-    return readM3GeometryFromMemory(*this, bytes.data(), bytes.size());
+    const std::string keptName = name; // the name stays the caller's
+    const MeshLoadReport read = readMeshFrom(*this, keptName, plat::programPath(path));
+    return read.geometry;
 }

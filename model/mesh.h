@@ -1,6 +1,7 @@
 // The loaded model: one triangle list with one diffuse texture, and the list of all models.
 #pragma once
 
+#include "platform/files.h"
 #include "platform/memory.h"
 
 #include <cstdint>
@@ -63,6 +64,21 @@ struct Mesh {
 // Decodes M3 bytes held in memory into mesh; the file reader and the fuzz target share it.
 M3ReadReport readM3GeometryFromMemory(Mesh& mesh, const std::uint8_t* data, std::size_t size);
 
+// The buffer every load on this thread reads its model file, then its texture file into: its
+// pages stay mapped from one model to the next instead of being taken afresh for each file.
+std::vector<std::uint8_t>& threadLoadBuffer();
+
+// What loading a model with its texture met.
+struct MeshLoadReport {
+    plat::ReadStatus modelRead = plat::ReadStatus::Ok; // anything else: the mesh has no geometry
+    M3ReadReport geometry;                             // what the model reader found wrong
+    std::string textureMessage;                        // the texture loader's message, "" for none
+};
+// The GL-free first step of every load (the viewer's, the converter's, the thumbnailer's): names
+// the mesh fileName and reads its geometry from modelFile through the thread's load buffer,
+// leaving textureMessage empty.
+MeshLoadReport readMeshFrom(Mesh& mesh, const std::string& fileName, const plat::FilePath& modelFile);
+
 // Drops the last three characters of a file name (its ".m3" suffix); shorter names become "".
 std::string nameWithoutSuffix(const std::string& fileName);
 // The texture file a model takes: its file name less the last three characters, then "_diffuse.dds".
@@ -70,6 +86,10 @@ std::string textureFileName(const std::string& modelFileName);
 // The viewer's export path of a model: "Content\Export\" + its file name less the last three
 // characters + ".obj".
 std::string objExportPath(const std::string& modelFileName);
+// Where the tools read a model's texture: textureFolder/textureFileName when a folder is given
+// (--textures, the folder as typed), else texturePathBeside the model typed as input, the names
+// the viewer adds found as it finds them.
+plat::FilePath textureFileFor(const std::string& input, const std::string& textureFolder);
 // Where a model's texture is: textureFileName in the Textures folder beside the model's folder,
 // the path written as short as its text allows ("." and "folder\.." parts dropped). Nothing is
 // looked up on disk, so a linked models folder finds the Textures folder beside the link, as the

@@ -74,3 +74,14 @@ std::string exportPathBeside(const std::string& modelPath, const char* separator
 {
     return pathBesideModelFolder(modelPath, separators, "Export", objFileName);
 }
+
+plat::FilePath textureFileFor(const std::string& input, const std::string& textureFolder)
+{
+    if (textureFolder.empty())
+        return plat::nativePathWithProgramNames(texturePathBeside(input, plat::kNativeFolderSeparators), 2);
+    const std::string name = textureFileName(plat::fileNameOf(input));
+    const std::size_t separator = plat::lastFolderSeparator(textureFolder);
+    const bool endsInSeparator = separator != std::string::npos && separator + 1 == textureFolder.size();
+    return plat::nativePathWithProgramNames(
+        endsInSeparator ? textureFolder + name : textureFolder + plat::kNativeFolderSeparators[0] + name, 1);
+}

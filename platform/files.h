@@ -52,6 +52,9 @@ enum class ReadStatus { Ok, CannotOpen, NotRegularFile, ReadFailed, TooLarge };
 ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out);
 // A short phrase for a read failure, for messages ("cannot be opened", ...).
 const char* describeReadStatus(ReadStatus status);
+// The system's own reason for this thread's last readWholeFile that could not open or read its
+// file ("No such file or directory"); "" after one that succeeded or was refused for its kind.
+const std::string& lastReadFailureReason();
 
 enum class WriteStatus { Ok, CannotCreateTemporary, WriteFailed, TargetReadOnly, ReplaceFailed };
 

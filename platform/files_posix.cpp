@@ -108,8 +108,18 @@ static bool mayBeOtherCase(const FilePath& path, int error)
     return path.programNamesFrom != std::string::npos && error == ENOENT;
 }
 
+namespace {
+thread_local std::string tReadFailureReason;
+} // namespace
+
+const std::string& lastReadFailureReason()
+{
+    return tReadFailureReason;
+}
+
 ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
 {
+    tReadFailureReason.clear();
     // out is emptied on every failure; on success only bytes past what it held are zeroed
     // before the read, so a buffer reused from file to file is read over as it stands.
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused just below.
@@ -121,6 +131,7 @@ ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
             fd = ::open(found.c_str(), flags);
     }
     if (fd < 0) {
+        tReadFailureReason = std::strerror(errno);
         out.clear();
         return ReadStatus::CannotOpen;
     }
@@ -143,6 +154,7 @@ ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
+            tReadFailureReason = std::strerror(errno);
             ::close(fd);
             out.clear();
             return ReadStatus::ReadFailed;

@@ -59,14 +59,28 @@ bool isFolder(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+namespace {
+thread_local std::string tReadFailureReason;
+} // namespace
+
+const std::string& lastReadFailureReason()
+{
+    return tReadFailureReason;
+}
+
 ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
 {
+    tReadFailureReason.clear();
     // out is emptied on every failure; on success only bytes past what it held are zeroed
     // before the read, so a buffer reused from file to file is read over as it stands.
     std::FILE* file = std::fopen(path.native.c_str(), "rb");
     if (!file) { // the C runtime cannot open a folder at all
+        const int error = errno;
         out.clear();
-        return isFolder(path.native) ? ReadStatus::NotRegularFile : ReadStatus::CannotOpen;
+        if (isFolder(path.native))
+            return ReadStatus::NotRegularFile;
+        tReadFailureReason = std::strerror(error);
+        return ReadStatus::CannotOpen;
     }
     struct _stat64 info;
     if (::_fstat64(::_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
@@ -86,6 +100,7 @@ ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
         std::size_t got = std::fread(out.data() + done, 1, out.size() - done, file);
         if (got == 0) {
             if (std::ferror(file)) {
+                tReadFailureReason = std::strerror(errno);
                 std::fclose(file);
                 out.clear();
                 return ReadStatus::ReadFailed;

@@ -2,7 +2,7 @@
 // state saved and put back.
 //
 // Implemented features:
-//  [X] Bounding box of the triangles' finite corners, turned by the viewer's own view transform
+//  [X] Bounding box, as seen through the viewer's own view transform, of the triangles' finite corners
 //  [X] The distance at which every corner fits 92 % of the picture, with its own aspect
 //  [X] Projection, light place and texture combination of the framed view
 //  [X] Every attribute, client attribute and both matrices saved and restored around a picture
@@ -28,36 +28,33 @@ constexpr double kFramedShare = 0.92; // of the picture's width or height the fr
 
 bool frameModel(const Mesh& mesh, const ViewerState& state, int width, int height, Framing& framing)
 {
+    // The bounding box as seen: of the corners turned by the viewer's own view transform, so that
+    // a turned model is framed by its own outline and not by its turned box's.
+    double m[16];
+    mesh.meshViewMatrix(state, m);
     double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (std::uint32_t i = 0; i < mesh.indexCount; ++i) {
         const VertexRecord& v = mesh.vertices[mesh.indices[i]];
         const double p[3] = {v.x, v.y, v.z};
         if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
             continue;
-        for (int k = 0; k < 3; ++k)
-            low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
+        for (int r = 0; r < 3; ++r) {
+            const double e = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+            low[r] = std::min(low[r], e), high[r] = std::max(high[r], e);
+        }
     }
     if (low[0] > high[0])
         return false;
-
-    // The box as the view options turn it: the viewer's own view transform.
-    double m[16];
-    mesh.meshViewMatrix(state, m);
-    auto toEye = [&m](const double p[3], double e[3]) {
-        for (int r = 0; r < 3; ++r)
-            e[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
-    };
-    const double centre[3] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
-    double eyeCentre[3];
-    toEye(centre, eyeCentre);
+    const double eyeCentre[3] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
 
     // Each corner relative to the centre; the distance d must keep every corner inside the
     // picture: |x| * f / aspect <= share * (d - z), and the same for y without the aspect.
     const double f = 1 / std::tan(kHalfFieldOfView), aspect = static_cast<double>(width) / height;
     double corners[8][3], extent = 0;
     for (int c = 0; c < 8; ++c) {
-        const double p[3] = {c & 1 ? high[0] : low[0], c & 2 ? high[1] : low[1], c & 4 ? high[2] : low[2]};
-        toEye(p, corners[c]);
+        corners[c][0] = c & 1 ? high[0] : low[0];
+        corners[c][1] = c & 2 ? high[1] : low[1];
+        corners[c][2] = c & 4 ? high[2] : low[2];
         for (int k = 0; k < 3; ++k) {
             corners[c][k] -= eyeCentre[k];
             extent = std::max(extent, std::fabs(corners[c][k]));

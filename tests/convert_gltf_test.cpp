@@ -123,7 +123,7 @@ TEST_P(GltfConvertBadTexture, IsReportedAndTheModelWrittenWithoutIt)
 
     const CommandResult run = convert("--gltf -o out Content/models/bad.m3 Content/models/good.m3");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, std::string("vantorel-convert: Content/Textures/bad_diffuse.dds: ") + GetParam().report + "\n");
+    EXPECT_EQ(run.err, std::string("vantorel-convert: Content/models/bad.m3: ") + GetParam().report + "\n");
     EXPECT_NE(run.out.find("out/bad.glb: 45 vertices, 64 triangles, no texture\n"), std::string::npos) << run.out;
     const Glb bad = loadGlb("out/bad.glb");
     ASSERT_TRUE(bad.loaded) << bad.errors;
@@ -136,9 +136,12 @@ TEST_P(GltfConvertBadTexture, IsReportedAndTheModelWrittenWithoutIt)
 INSTANTIATE_TEST_SUITE_P(
     Cases, GltfConvertBadTexture,
     ::testing::Values(
-        BrokenTexture{"Missing", {}, "texture cannot be opened"},
+        BrokenTexture{"Missing", {},
+                      "texture Content/Textures/bad_diffuse.dds cannot be opened: No such file or directory "
+                      "(--textures DIR reads the textures from another folder)"},
         BrokenTexture{"NotDds", {'P', 'K', 3, 4, 0, 0, 0, 0},
-                      "bad texture: The file \"Content/Textures/bad_diffuse.dds\" doesn't appear to be a valid .dds file!"}),
+                      "bad texture Content/Textures/bad_diffuse.dds: The file \"Content/Textures/bad_diffuse.dds\" doesn't appear "
+                      "to be a valid .dds file!"}),
     [](const ::testing::TestParamInfo<BrokenTexture>& info) { return std::string(info.param.what); });
 
 // As in the other modes: a damaged model is converted as the viewer shows it, with a warning; a

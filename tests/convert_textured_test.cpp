@@ -363,7 +363,8 @@ TEST_F(TexturedConvert, TheTextureIsFoundInOtherCaseButTypedFoldersStandAsTyped)
     const Case cases[] = {
         {"Content/models/quad.m3", 0, "out/quad.png: 8x8, from Content/Textures/quad_diffuse.dds\n"},
         {"--textures elsewhere Content/models/quad.m3", 0, "out/quad.png: 8x8, from elsewhere/quad_diffuse.dds\n"},
-        {"--textures ELSEWHERE Content/models/quad.m3", 1, "ELSEWHERE/quad_diffuse.dds: texture cannot be opened\n"},
+        {"--textures ELSEWHERE Content/models/quad.m3", 1,
+         "Content/models/quad.m3: texture ELSEWHERE/quad_diffuse.dds cannot be opened: No such file or directory\n"},
         {"CONTENT/models/quad.m3", 1, "CONTENT/models/quad.m3: cannot be opened\n"},
     };
     for (const Case& c : cases) {
@@ -448,7 +449,7 @@ TEST_P(TexturedConvertBadTexture, IsReportedAndTheModelIsStillWritten)
 
     CommandResult run = convert("--textured -o out Content/models/bad.m3 Content/models/good.m3");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, std::string("vantorel-convert: Content/Textures/bad_diffuse.dds: ") + GetParam().report + "\n");
+    EXPECT_EQ(run.err, std::string("vantorel-convert: Content/models/bad.m3: ") + GetParam().report + "\n");
     EXPECT_EQ(readText("out/bad.obj"), expectedObj(model, "mtllib bad.mtl\r\nusemtl bad\r\n"));
     EXPECT_FALSE(fs::exists("out/bad.png"));
 
@@ -466,11 +467,14 @@ TEST_P(TexturedConvertBadTexture, IsReportedAndTheModelIsStillWritten)
 INSTANTIATE_TEST_SUITE_P(
     Cases, TexturedConvertBadTexture,
     ::testing::Values(
-        BrokenTexture{"Missing", {}, "texture cannot be opened"},
+        BrokenTexture{"Missing", {},
+                      "texture Content/Textures/bad_diffuse.dds cannot be opened: No such file or directory "
+                      "(--textures DIR reads the textures from another folder)"},
         BrokenTexture{"NotDds", {'P', 'K', 3, 4, 0, 0, 0, 0},
-                      "bad texture: The file \"Content/Textures/bad_diffuse.dds\" doesn't appear to be a valid .dds file!"},
-        BrokenTexture{"LinearSizeZero", withLinearSizeZero().build(), "bad texture: dwLinearSize is 0!"},
-        BrokenTexture{"CutShort", cutShort().build(), "bad texture: level 0 needs 256 bytes of data, the file holds 100"}),
+                      "bad texture Content/Textures/bad_diffuse.dds: The file \"Content/Textures/bad_diffuse.dds\" doesn't appear "
+                      "to be a valid .dds file!"},
+        BrokenTexture{"LinearSizeZero", withLinearSizeZero().build(), "bad texture Content/Textures/bad_diffuse.dds: dwLinearSize is 0!"},
+        BrokenTexture{"CutShort", cutShort().build(), "bad texture Content/Textures/bad_diffuse.dds: level 0 needs 256 bytes of data, the file holds 100"}),
     [](const ::testing::TestParamInfo<BrokenTexture>& info) { return std::string(info.param.what); });
 
 TEST(ConvertHelp, NamesTheTexturedMode)

@@ -18,3 +18,11 @@ add_test(NAME thumb_matches_viewer
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/thumb_matches_viewer.sh $<TARGET_FILE:vantorel>
                  $<TARGET_FILE:vantorel-thumb> $<TARGET_FILE:thumb_viewer_check>)
 set_tests_properties(thumb_matches_viewer PROPERTIES TIMEOUT 300 ENVIRONMENT "${VT_LSAN_ENV}")
+
+# The conventions all the tools share: help, version, usage errors, inputs named as models.
+add_executable(tool_options_tests tool_options_test.cpp)
+target_compile_definitions(tool_options_tests PRIVATE VT_CONVERTER="$<TARGET_FILE:vantorel-convert>"
+                           VT_THUMB="$<TARGET_FILE:vantorel-thumb>" VT_MAKE_SAMPLES="$<TARGET_FILE:vantorel-make-samples>")
+target_link_libraries(tool_options_tests PRIVATE GTest::gtest_main)
+add_dependencies(tool_options_tests vantorel-convert vantorel-thumb vantorel-make-samples)
+gtest_discover_tests(tool_options_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${VT_LSAN_ENV}")

@@ -192,9 +192,12 @@ TEST_F(ThumbTool, AFileThatCannotBeDrawnIsReportedAndTheOthersAreStillMade)
     };
     writeQuadrantWall(".", "wall");
     writeQuadrantWall("other", "wall");
+    fs::create_directory("empty.m3");
     const Case cases[] = {
         {"missing file", "Content/models/missing.m3", "vantorel-thumb: Content/models/missing.m3: cannot be opened\n"},
-        {"folder", "Content/models", "vantorel-thumb: Content/models: is not a regular file\n"},
+        {"folder without models", "empty.m3", "vantorel-thumb: empty.m3: no *.m3 file in the folder\n"},
+        {"not named as a model", "Content/Textures/wall_diffuse.dds",
+         "vantorel-thumb: Content/Textures/wall_diffuse.dds: not drawn: a model's file name ends in .m3 (letters in any case)\n"},
         {"same picture name", "other/Content/models/wall.m3",
          "vantorel-thumb: other/Content/models/wall.m3: out/wall.png is written for Content/models/wall.m3 already; not drawn\n"},
     };
@@ -206,6 +209,39 @@ TEST_F(ThumbTool, AFileThatCannotBeDrawnIsReportedAndTheOthersAreStillMade)
         EXPECT_TRUE(fs::exists("out/wall.png")) << c.what << ": the good file is still drawn";
         EXPECT_EQ(std::distance(fs::directory_iterator("out"), fs::directory_iterator()), 1) << c.what;
     }
+}
+
+TEST_F(ThumbTool, AFolderStandsForItsModelsInAnyCaseAndRWalksItsSubfoldersIntoTheSameSubfolders)
+{
+    writeQuadrantWall("in", "a");
+    writeQuadrantWall("in", "B");
+    fs::rename("in/Content/models/B.m3", "in/Content/models/B.M3");
+    writeQuadrantWall("in/Content/models/sub", "c");
+    fs::rename("in/Content/models/sub/Content/models/c.m3", "in/Content/models/sub/c.m3");
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        std::vector<std::string> drawn;
+    };
+    const Case cases[] = {
+        {"the folder's own models", {}, {"B.png", "a.png"}},
+        {"with -r, its subfolders' too, mirrored", {"-r"}, {"B.png", "a.png", "sub", "sub/c.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("out");
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-o", "out", "in/Content/models"});
+        const ToolRun run = runThumb(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> drawn;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator("out"))
+            drawn.push_back(fs::relative(entry.path(), "out").generic_string());
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, c.drawn);
+    }
+    EXPECT_EQ(runThumb({"-o", "out", "-r", "--thumbnail", "64", "in/Content/models/a.m3", "t.png"}).status, 2)
+        << "a thumbnail is one file";
 }
 
 TEST_F(ThumbTool, ADamagedModelIsDrawnAsTheViewerShowsItWithAWarning)
@@ -261,9 +297,9 @@ TEST_F(ThumbTool, UsageErrorsExitWith2AndDrawNothing)
         {{"--zoom", "far"}, "--zoom far: wants a whole number"},
         {{"--pitch", "99999999999"}, "--pitch 99999999999: wants a whole number"},
         {{"--bogus"}, "unknown option --bogus"},
-        {{"-j", "0"}, "-j 0: wants a number of pictures at a time from 1 to 256"},
-        {{"-j", "many"}, "-j many: wants a number of pictures"},
-        {{"-j257"}, "-j 257: wants a number of pictures"},
+        {{"-j", "0"}, "-j needs a number of pictures at a time from 1 to 256"},
+        {{"-j", "many"}, "-j needs a number of pictures"},
+        {{"-j257"}, "-j needs a number of pictures"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -282,9 +318,9 @@ TEST_F(ThumbTool, UsageErrorsExitWith2AndDrawNothing)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: vantorel-thumb", 0), 0u);
     // After "--" a name that starts with a dash is a file.
-    const ToolRun dashed = runThumb({"--", "--bogus"});
+    const ToolRun dashed = runThumb({"--", "--bogus.m3"});
     EXPECT_EQ(dashed.status, 1);
-    EXPECT_EQ(dashed.err, "vantorel-thumb: --bogus: cannot be opened\n");
+    EXPECT_EQ(dashed.err, "vantorel-thumb: --bogus.m3: cannot be opened\n");
 }
 
 TEST_F(ThumbTool, ViewOptionsAreTheViewersKeysAndDrags)
@@ -483,7 +519,9 @@ TEST_F(ThumbTool, ThumbnailModeWritesOneFramedPictureOfTheAskedSize)
         const std::string what = "size " + std::to_string(size);
         fs::remove_all("out");
         fs::create_directory("out");
-        const ToolRun run = runThumb({"--thumbnail", std::to_string(size), "Content/models/wall.m3", "out/thumb.png"});
+        // The front view, so that the wall's framed shape and its texture's quadrants can be checked.
+        const ToolRun run = runThumb(
+            {"--yaw", "0", "--pitch", "0", "--thumbnail", std::to_string(size), "Content/models/wall.m3", "out/thumb.png"});
         EXPECT_EQ(run.status, 0) << what << ": " << run.err;
         EXPECT_EQ(run.out + run.err, "") << what;
         EXPECT_EQ(filesIn("out"), std::vector<std::string>{"thumb.png"}) << what;
@@ -535,7 +573,9 @@ TEST_F(ThumbTool, AFramedModelWithoutTextureIsLitSoItsShapeShows)
     writeBytes("Content/models/fold.m3",
                M3File{{m3VertexBuffer(fold, false), m3IndexList({0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7})}}.build());
     fs::create_directory("out");
-    const ToolRun run = runThumb({"--thumbnail", "256", "Content/models/fold.m3", "out/fold.png"});
+    // Seen straight from the front, so that each half faces the side it is on.
+    const ToolRun run =
+        runThumb({"--yaw", "0", "--pitch", "0", "--thumbnail", "256", "Content/models/fold.m3", "out/fold.png"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("drawn without a texture"), std::string::npos) << run.err;
     const Picture shown = picture("out/fold.png");
@@ -551,6 +591,66 @@ TEST_F(ThumbTool, AFramedModelWithoutTextureIsLitSoItsShapeShows)
     EXPECT_EQ(shown.alphaAt(0, 0), 0);
 }
 
+// A cube of side 2 about the origin, each face with its own outward normal, without a texture.
+void writeShadedCube(const std::string& name)
+{
+    std::vector<M3SourceVertex> corners;
+    std::vector<std::uint16_t> indices;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side : {-1, 1}) {
+            const auto base = static_cast<std::uint16_t>(corners.size());
+            for (int c = 0; c < 4; ++c) {
+                float p[3];
+                p[axis] = static_cast<float>(side);
+                p[(axis + 1) % 3] = c == 1 || c == 2 ? 1.0f : -1.0f;
+                p[(axis + 2) % 3] = c >= 2 ? 1.0f : -1.0f;
+                std::int8_t n[3] = {0, 0, 0};
+                n[axis] = static_cast<std::int8_t>(127 * side);
+                corners.push_back({p[0], p[1], p[2], n[0], n[1], n[2], 0, 0});
+            }
+            // Both windings: the faces show whichever way the cull test would take them.
+            indices.insert(indices.end(), {base, std::uint16_t(base + 1), std::uint16_t(base + 2), base,
+                                           std::uint16_t(base + 2), std::uint16_t(base + 3), base, std::uint16_t(base + 2),
+                                           std::uint16_t(base + 1), base, std::uint16_t(base + 3), std::uint16_t(base + 2)});
+        }
+    writeBytes("Content/models/" + name + ".m3", M3File{{m3VertexBuffer(corners, false), m3IndexList(indices)}}.build());
+}
+
+TEST_F(ThumbTool, AThumbnailShowsTheModelFromAboveAndTheSideUnlessTheAnglesAreGiven)
+{
+    writeShadedCube("cube");
+    fs::create_directory("out");
+    auto thumbnail = [](std::vector<std::string> args) {
+        args.insert(args.end(), {"--thumbnail", "128", "Content/models/cube.m3", "out/cube.png"});
+        const ToolRun run = runThumb(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return picture("out/cube.png");
+    };
+    // The share of the drawn box the model covers: all of it for a face seen straight on, about
+    // three quarters for a cube's six-sided outline.
+    auto coverage = [](const Picture& shown) {
+        const DrawnArea area = drawnArea(shown);
+        int drawn = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                drawn += shown.alphaAt(x, y) != 0;
+        return drawn / (area.width() * area.height());
+    };
+
+    const Picture turned = thumbnail({});
+    EXPECT_LT(coverage(turned), 0.9);
+    // The top and the two sides that show are lit differently, so the edges between them show.
+    const DrawnArea area = drawnArea(turned);
+    const Rgb top = turned.at(static_cast<int>(area.middleX()), static_cast<int>(area.top + area.height() * 0.15));
+    const Rgb left = turned.at(static_cast<int>(area.left + area.width() * 0.25), static_cast<int>(area.top + area.height() * 0.65));
+    const Rgb right = turned.at(static_cast<int>(area.right - area.width() * 0.25), static_cast<int>(area.top + area.height() * 0.65));
+    EXPECT_GT(std::abs(top.r - left.r), 4) << top.r << " " << left.r;
+    EXPECT_GT(std::abs(top.r - right.r), 4) << top.r << " " << right.r;
+    EXPECT_GT(std::abs(left.r - right.r), 4) << left.r << " " << right.r;
+
+    EXPECT_GT(coverage(thumbnail({"--yaw", "0", "--pitch", "0"})), 0.98) << "the angles given: straight from the front";
+}
+
 TEST_F(ThumbTool, AFramedModelIsOpaqueWhereItsTextureIsTransparent)
 {
     // One DXT5 block: alpha 0 everywhere, colour pure red.
@@ -560,7 +660,8 @@ TEST_F(ThumbTool, AFramedModelIsOpaqueWhereItsTextureIsTransparent)
     texture.data = {0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
     writeBytes("Content/Textures/clear_diffuse.dds", texture.build());
     fs::create_directory("out");
-    const ToolRun run = runThumb({"--thumbnail", "128", "Content/models/clear.m3", "out/clear.png"});
+    const ToolRun run =
+        runThumb({"--yaw", "0", "--pitch", "0", "--thumbnail", "128", "Content/models/clear.m3", "out/clear.png"});
     EXPECT_EQ(run.status, 0) << run.err;
     const Picture shown = picture("out/clear.png");
     expectFramedWall(shown, "transparent texture");

@@ -1,4 +1,5 @@
 // vantorel-make-samples: writes the sample Content folder (procedural M3 models and their DXT textures).
+#include "tools/tool_common.h"
 #include "writers/dds_writer.h"
 #include "writers/m3_writer.h"
 
@@ -23,7 +24,8 @@ const char kUsage[] =
     "Writes OUTDIR/Content/models/*.m3, OUTDIR/Content/Textures/<model>_diffuse.dds and an\n"
     "empty OUTDIR/Content/Export/ folder: the viewer's sample content.\n"
     "\n"
-    "  -h, --help  show this help and exit\n";
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the version and exit\n";
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -464,15 +466,28 @@ const Sample kSamples[] = {
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help")) {
-        std::fputs(kUsage, stdout);
-        return 0;
+    tool::setProgram({"vantorel-make-samples", kUsage, "", ""});
+    std::vector<std::string> folders;
+    bool optionsDone = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (optionsDone || arg.size() < 2 || arg[0] != '-') {
+            folders.push_back(arg);
+        } else if (arg == "--") {
+            optionsDone = true;
+        } else if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return tool::kExitOk;
+        } else if (arg == "--version") {
+            std::printf("vantorel-make-samples %s\n", VANTOREL_VERSION);
+            return tool::kExitOk;
+        } else {
+            return tool::usageError("unknown option %s", arg.c_str());
+        }
     }
-    if (argc != 2) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
-    const std::filesystem::path content = std::filesystem::path(argv[1]) / "Content";
+    if (folders.size() != 1)
+        return tool::usageError("needs one OUTDIR, the folder to write Content/ into");
+    const std::filesystem::path content = std::filesystem::path(folders[0]) / "Content";
     for (const char* folder : {"models", "Textures", "Export"}) {
         std::error_code error;
         std::filesystem::create_directories(content / folder, error);

@@ -3,8 +3,8 @@
 # window of its own (the Win32 backend's offscreen surfaces), as a console program.
 add_executable(vantorel-thumb tools/thumb.cpp)
 if(WIN32)
-    target_link_libraries(vantorel-thumb PRIVATE vt_viewer vt_window_win32 vt_msgbox_stderr vt_png vt_process)
+    target_link_libraries(vantorel-thumb PRIVATE vt_viewer vt_window_win32 vt_msgbox_stderr vt_png vt_process vt_tool_common)
 else()
-    target_link_libraries(vantorel-thumb PRIVATE vt_viewer vt_gl_offscreen vt_msgbox_stderr vt_png vt_process)
+    target_link_libraries(vantorel-thumb PRIVATE vt_viewer vt_gl_offscreen vt_msgbox_stderr vt_png vt_process vt_tool_common)
 endif()
 vt_link_allocator(vantorel-thumb)

@@ -11,6 +11,7 @@
 #include "render/thumbnail.h"
 #include "texture/dds.h"
 #include "platform/process.h"
+#include "tools/tool_common.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +19,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -28,12 +30,14 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: vantorel-thumb [options] FILE.m3...\n"
+    "Usage: vantorel-thumb [options] FILE.m3|FOLDER...\n"
     "       vantorel-thumb --thumbnail SIZE INPUT OUTPUT\n"
     "Draws each model as the viewer's first frame shows it, without a window or a display,\n"
     "and writes DIR/NAME.png (NAME is the file name without its last three characters).\n"
     "\n"
     "  -o DIR        write the pictures into DIR, made if missing (default: the current folder)\n"
+    "  -r            with a FOLDER, draw the models of its subfolders too, into the same\n"
+    "                subfolders of DIR\n"
     "  --size WxH    picture size in pixels (default 800x600, the viewer's window)\n"
     "  --yaw DEG     turn the model about its vertical axis, whole degrees (default 0)\n"
     "  --pitch DEG   tilt the model towards or away from the viewer, whole degrees (default 0)\n"
@@ -48,10 +52,14 @@ const char kUsage[] =
     "                without a texture lit (not with --label or --zoom)\n"
     "  --thumbnail SIZE INPUT OUTPUT\n"
     "                for file managers: the framed picture of INPUT, SIZE x SIZE pixels,\n"
-    "                written to OUTPUT; no picture for a damaged file or one that cannot be drawn\n"
+    "                written to OUTPUT; no picture for a damaged file or one that cannot be drawn;\n"
+    "                seen from above and the side (--yaw 35 --pitch -30 unless given)\n"
     "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n"
     "\n"
+    "A FOLDER stands for every *.m3 file in it (letters in any case), as with vantorel-convert;\n"
+    "two inputs that would write the same picture (names equal but for case) are an error\n"
+    "naming both, and the later is not drawn.\n"
     "The texture is ../Textures/NAME_diffuse.dds beside the model's folder, the file the viewer\n"
     "takes for a model in Content/models/. A model whose texture is missing or damaged is drawn\n"
     "without it, as the viewer draws it, and the texture's problem is reported.\n"
@@ -67,14 +75,16 @@ const char kUsage[] =
     "made was); 2 for a usage error.\n";
 
 constexpr int kMostSide = 16384; // what the offscreen surface accepts
+constexpr std::int32_t kThumbnailYaw = 35, kThumbnailPitch = -30; // --thumbnail's view, in degrees
 const char kWorkerOption[] = "--worker"; // started by -j: draw for the process that started this one
 
 struct Options {
-    std::string outputFolder = ".";
+    tool::CommonOptions common; // -o, -r, -j (default 1: each worker is a process), the inputs
     int width = 800;
     int height = 600;
     std::int32_t yaw = 0;
     std::int32_t pitch = 0;
+    bool yawGiven = false, pitchGiven = false;
     std::int32_t zoom = 0;
     bool light = false;
     bool normals = false;
@@ -82,18 +92,14 @@ struct Options {
     bool verbose = false;
     bool fit = false;            // framing mode (--fit, and --thumbnail)
     std::string thumbnailOutput; // thumbnail mode: the one picture's path
-    bool outputFolderGiven = false;
     bool sizeGiven = false;
-    unsigned workers = 1; // -j: pictures drawn at a time, each in a process of its own
-    bool worker = false;  // this process draws for another: its inputs are index, input, picture
-    std::vector<std::string> inputs;
+    bool worker = false; // this process draws for another: its inputs are index, input, picture
 };
 
-bool gShowProgress = false; // a done/total count stands on the last line of the terminal
-std::string* gCapture = nullptr; // in a worker process: where the messages of the model go
-std::vector<std::uint8_t> gTextureBuffer; // each texture file is read over the one before
+// Where the messages of the model being drawn go: its job's report (each thread its own).
+thread_local tool::Report* tReport = nullptr;
 
-// Every message starts on a clean line, so it does not run into the progress count.
+// A message about the model being drawn, into its report; outside a job, to standard error.
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
@@ -101,19 +107,13 @@ void report(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    if (gCapture) {
-        char line[1024];
-        std::vsnprintf(line, sizeof line, format, arguments);
-        va_end(arguments);
-        gCapture->append("vantorel-thumb: ").append(line).append("\n");
-        return;
-    }
-    if (gShowProgress)
-        std::fputs("\r\033[K", stderr);
-    std::fputs("vantorel-thumb: ", stderr);
-    std::vfprintf(stderr, format, arguments);
+    char line[1024];
+    std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
-    std::fputc('\n', stderr);
+    if (tReport)
+        tool::say(*tReport, true, "vantorel-thumb: %s\n", line);
+    else
+        std::fprintf(stderr, "vantorel-thumb: %s\n", line);
 }
 
 bool parseInt(const std::string& text, std::int32_t& out)
@@ -136,75 +136,57 @@ bool parseSize(const std::string& text, int& width, int& height)
     return true;
 }
 
-// ---- Framing and thumbnail mode: options ------------------------------------------------------
+// ---- Options ------------------------------------------------------------------------------------
 
-// --thumbnail SIZE INPUT OUTPUT at argv[i]: one framed SIZE x SIZE picture at an exact path, as
-// file managers' thumbnailer entries ask for it. 0, or 2 for a usage error.
-int parseThumbnailMode(int argc, char** argv, int& i, Options& options)
+// --thumbnail SIZE INPUT OUTPUT at args[i]: one framed SIZE x SIZE picture at an exact path, as
+// file managers' thumbnailer entries ask for it. 0, or 2 after a usage error.
+int parseThumbnailMode(const std::vector<std::string>& args, std::size_t& i, Options& options)
 {
-    if (i + 3 >= argc) {
-        report("--thumbnail needs SIZE, INPUT and OUTPUT");
-        return 2;
-    }
+    if (i + 3 >= args.size())
+        return tool::usageError("--thumbnail needs SIZE, INPUT and OUTPUT");
     std::int32_t size = 0;
-    if (!parseInt(argv[i + 1], size) || size < 1 || size > kMostSide) {
-        report("--thumbnail %s: SIZE wants a whole number from 1 to %d", argv[i + 1], kMostSide);
-        return 2;
-    }
-    if (!options.thumbnailOutput.empty()) {
-        report("--thumbnail is given twice");
-        return 2;
-    }
+    if (!parseInt(args[i + 1], size) || size < 1 || size > kMostSide)
+        return tool::usageError("--thumbnail %s: SIZE wants a whole number from 1 to %d", args[i + 1].c_str(), kMostSide);
+    if (!options.thumbnailOutput.empty())
+        return tool::usageError("--thumbnail is given twice");
     options.fit = true;
     options.width = options.height = size;
-    options.inputs.push_back(argv[i + 2]);
-    options.thumbnailOutput = argv[i + 3];
-    if (options.thumbnailOutput.empty()) {
-        report("--thumbnail: OUTPUT is empty");
-        return 2;
-    }
+    options.common.inputs.push_back(args[i + 2]);
+    options.thumbnailOutput = args[i + 3];
+    if (options.thumbnailOutput.empty())
+        return tool::usageError("--thumbnail: OUTPUT is empty");
     i += 3;
     return 0;
 }
 
 // The framed view is not the viewer's: the label's place and the zoom's distance mean nothing
-// there, and a thumbnail is one file at one path. 0, or 2 for a usage error.
+// there, and a thumbnail is one file at one path. 0, or 2 after a usage error.
 int checkFramingOptions(const Options& options)
 {
     if (!options.thumbnailOutput.empty() &&
-        (options.inputs.size() != 1 || options.outputFolderGiven || options.sizeGiven)) {
-        report("--thumbnail takes one model and the picture's path: no other file, -o or --size");
-        return 2;
-    }
-    if (options.fit && options.label) {
-        report("--label cannot be used with --fit: the name stands where the viewer's own view puts it");
-        return 2;
-    }
-    if (options.fit && options.zoom != 0) {
-        report("--zoom cannot be used with --fit: the framing sets the distance");
-        return 2;
-    }
+        (options.common.inputs.size() != 1 || options.common.outputFolderGiven || options.sizeGiven ||
+         options.common.recursive))
+        return tool::usageError("--thumbnail takes one model and the picture's path: no other file, -o, -r or --size");
+    if (options.fit && options.label)
+        return tool::usageError("--label cannot be used with --fit: the name stands where the viewer's own view puts it");
+    if (options.fit && options.zoom != 0)
+        return tool::usageError("--zoom cannot be used with --fit: the framing sets the distance");
     return 0;
 }
 
-// 0: go on; otherwise the exit status (after help, version or a usage error).
-int parseOptions(int argc, char** argv, Options& options)
+// -1: go on; otherwise the exit status (after help, version or a usage error).
+int parseOptions(const std::vector<std::string>& args, Options& options)
 {
-    bool optionsDone = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (optionsDone || arg.size() < 2 || arg[0] != '-') {
-            options.inputs.push_back(arg);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        int status = 0;
+        const tool::Parsed parsed = tool::parseCommonOption(args, i, options.common, status);
+        if (parsed == tool::Parsed::Stop)
+            return status;
+        if (parsed == tool::Parsed::Taken)
             continue;
-        }
-        if (arg == "--") {
-            optionsDone = true;
-        } else if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return -1;
-        } else if (arg == "--version") {
-            std::printf("vantorel-thumb %s\n", VANTOREL_VERSION);
-            return -1;
+        if (tool::isInput(arg, options.common)) {
+            options.common.inputs.push_back(arg);
         } else if (arg == kWorkerOption) {
             options.worker = true;
         } else if (arg == "--light") {
@@ -218,47 +200,38 @@ int parseOptions(int argc, char** argv, Options& options)
         } else if (arg == "--fit") {
             options.fit = true;
         } else if (arg == "--thumbnail") {
-            if (int status = parseThumbnailMode(argc, argv, i, options))
+            if (int status = parseThumbnailMode(args, i, options))
                 return status;
-        } else if (arg.rfind("-j", 0) == 0) {
-            const std::string count = arg.size() > 2 ? arg.substr(2) : (i + 1 < argc ? argv[++i] : "");
-            std::int32_t value = 0;
-            if (!parseInt(count, value) || value < 1 || value > 256) {
-                report("-j %s: wants a number of pictures at a time from 1 to 256", count.c_str());
-                return 2;
-            }
-            options.workers = static_cast<unsigned>(value);
-        } else if (arg == "-o" || arg == "--size" || arg == "--yaw" || arg == "--pitch" || arg == "--zoom") {
-            if (i + 1 >= argc) {
-                report("%s needs a value", arg.c_str());
-                return 2;
-            }
-            const std::string value = argv[++i];
+        } else if (arg == "--size" || arg == "--yaw" || arg == "--pitch" || arg == "--zoom") {
+            if (i + 1 >= args.size())
+                return tool::usageError("%s needs a value", arg.c_str());
+            const std::string& value = args[++i];
             bool good = true;
-            if (arg == "-o") {
-                options.outputFolder = value;
-                options.outputFolderGiven = true;
-            } else if (arg == "--size") {
+            if (arg == "--size") {
                 good = parseSize(value, options.width, options.height);
                 options.sizeGiven = true;
-            } else
+            } else {
                 good = parseInt(value, arg == "--yaw" ? options.yaw : arg == "--pitch" ? options.pitch : options.zoom);
-            if (!good) {
-                report("%s %s: %s", arg.c_str(), value.c_str(),
-                       arg == "--size" ? "wants WIDTHxHEIGHT, each from 1 to 16384" : "wants a whole number");
-                return 2;
+                options.yawGiven = options.yawGiven || arg == "--yaw";
+                options.pitchGiven = options.pitchGiven || arg == "--pitch";
             }
+            if (!good)
+                return tool::usageError("%s %s: %s", arg.c_str(), value.c_str(),
+                                        arg == "--size" ? "wants WIDTHxHEIGHT, each from 1 to 16384" : "wants a whole number");
         } else {
-            report("unknown option %s", arg.c_str());
-            std::fputs(kUsage, stderr);
-            return 2;
+            return tool::usageError("unknown option %s", arg.c_str());
         }
     }
-    if (options.inputs.empty()) {
-        std::fputs(kUsage, stderr);
-        return 2;
+    if (options.common.inputs.empty())
+        return tool::usageError("no model file or folder given");
+    if (!options.thumbnailOutput.empty()) {
+        // A file manager's thumbnail shows the model's shape: a three-quarter view, turned and
+        // looking down on it, unless the angles are given.
+        options.yaw = options.yawGiven ? options.yaw : kThumbnailYaw;
+        options.pitch = options.pitchGiven ? options.pitch : kThumbnailPitch;
     }
-    return checkFramingOptions(options);
+    const int status = checkFramingOptions(options);
+    return status ? status : -1;
 }
 
 // ---- Framing and thumbnail mode: the view ----------------------------------------------------
@@ -281,15 +254,10 @@ bool anythingDrawn(const std::vector<std::uint8_t>& rgba)
 // What became of one model.
 enum class Outcome { Made, MadeFromDamagedModel, NotMade, NoContext };
 
-// The picture's path: DIR/NAME.png, or the path thumbnail mode was given.
-std::string outputPath(const Options& options, const std::string& name)
-{
-    return options.thumbnailOutput.empty() ? options.outputFolder + "/" + name + ".png" : options.thumbnailOutput;
-}
-
 // One model read and checked, ready to be drawn.
 struct Model {
-    std::string input, output, texture; // as given, the picture's path, the texture's path
+    std::string input, output;          // as given, the picture's path
+    plat::FilePath texture;             // beside the model's folder, as the converter finds it
     Mesh mesh;                          // geometry only, until it is drawn
     ViewerState state;
     Framing framing; // with --fit
@@ -304,7 +272,7 @@ bool readModel(const std::string& input, const std::string& output, const Option
     const std::string name = nameWithoutSuffix(fileName);
     model.input = input;
     model.output = output;
-    model.texture = texturePathBeside(input, plat::kNativeFolderSeparators);
+    model.texture = textureFileFor(input, "");
     const MeshLoadReport load = readMeshFrom(model.mesh, fileName, plat::nativePath(input));
     if (load.modelRead != plat::ReadStatus::Ok) {
         report("%s: %s", input.c_str(), plat::describeReadStatus(load.modelRead));
@@ -365,9 +333,9 @@ Outcome drawModel(Model& model, const Options& options, plat::HWND window)
     std::vector<std::uint8_t> pixels;
     {
         PictureScope picture;
-        // The Textures folder and the texture's name are the viewer's names, found as it finds them.
+        // Read into the thread's load buffer, over the model's bytes, decoded already.
         const std::string textureMessage =
-            attachDdsTexture(model.texture, plat::nativePathWithProgramNames(model.texture, 2), model.mesh, gTextureBuffer);
+            attachDdsTexture(model.texture.native, model.texture, model.mesh, threadLoadBuffer());
         picture.texture = model.mesh.texture;
         if (!textureMessage.empty())
             report("%s: %s", input, textureMessage.c_str());
@@ -407,83 +375,54 @@ Outcome thumbnailOne(const std::string& input, const std::string& output, const 
     return drawModel(model, options, window);
 }
 
-// ---- The plan: every input with its picture, decided before any is drawn -------------------------
+// ---- The pictures to draw, one at a time or several -------------------------------------------
 
-struct Picture {
-    std::string input, output;
-    std::string refusal; // why it is not drawn at all ("" when it is)
-};
-
-// ASCII letters folded, as the file system's lookup of the program's names compares them.
-std::string foldedName(std::string name)
+// The picture a job writes: DIR/NAME.png, or the path thumbnail mode was given.
+std::string pictureOf(const tool::Job& job, const Options& options)
 {
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return name;
+    return options.thumbnailOutput.empty() ? tool::outputOf(job, ".png") : options.thumbnailOutput;
 }
 
-// Each input's picture; two inputs whose pictures are named alike but for case would write one
-// file (as on Windows), so the later one is refused, naming the earlier.
-std::vector<Picture> planPictures(const Options& options)
+// The inputs as jobs: with --thumbnail the one model as given; otherwise files and folders as the
+// converter takes them, with the same rule for pictures that would be one file.
+std::vector<tool::Job> planPictures(const Options& options)
 {
-    std::vector<Picture> pictures;
-    std::map<std::string, std::size_t> claimed; // folded picture path, the input that writes it
-    for (const std::string& input : options.inputs) {
-        Picture& picture = pictures.emplace_back();
-        picture.input = input;
-        picture.output = outputPath(options, nameWithoutSuffix(plat::fileNameOf(input)));
-        const auto [first, added] = claimed.try_emplace(foldedName(picture.output), pictures.size() - 1);
-        if (!added)
-            picture.refusal = "vantorel-thumb: " + input + ": " + picture.output + " is written for " +
-                              pictures[first->second].input + " already; not drawn\n";
-    }
-    return pictures;
+    if (!options.thumbnailOutput.empty())
+        return {tool::Job{options.common.inputs[0], ".", true, false, false, {}}};
+    std::vector<tool::Job> jobs =
+        tool::planJobs(options.common.inputs, options.common.outputFolder, options.common.recursive, ".png");
+    tool::makeOutputFolders(jobs);
+    return jobs;
 }
 
-// What this process prints once a model is done: the verbose line and the count.
-void showDone(const Options& options, const std::vector<Picture>& pictures, std::size_t i, Outcome outcome)
+// What a job's report gets once its model is done: the outcome and, when verbose, its line.
+void finishJob(tool::Job& job, std::size_t index, std::size_t total, Outcome outcome, const Options& options)
 {
-    const std::size_t total = pictures.size();
-    if (options.verbose && outcome != Outcome::NotMade)
-        std::fprintf(stderr, "%zu/%zu %s -> %s\n", i + 1, total, pictures[i].input.c_str(), pictures[i].output.c_str());
-    if (gShowProgress)
-        std::fprintf(stderr, "\r%zu/%zu", i + 1, total);
+    job.ok = outcome == Outcome::Made;
+    job.stopsRun = outcome == Outcome::NoContext;
+    if (options.verbose && outcome != Outcome::NotMade && outcome != Outcome::NoContext)
+        tool::say(job.report, true, "%llu/%llu %s -> %s\n", static_cast<unsigned long long>(index + 1),
+                  static_cast<unsigned long long>(total), job.input.c_str(), pictureOf(job, options).c_str());
 }
 
-// Prints a message already formatted for the terminal, on a clean line.
-void printMessages(const std::string& text)
+// One at a time in this process, on one drawing thread that makes the context for the first
+// model that can be drawn and releases it at the end; NoContext ends the run there.
+bool drawHere(std::vector<tool::Job>& jobs, const Options& options, bool showProgress)
 {
-    if (text.empty())
-        return;
-    if (gShowProgress)
-        std::fputs("\r\033[K", stderr);
-    std::fputs(text.c_str(), stderr);
-}
-
-// One at a time in this process; NoContext ends the run there.
-bool runHere(const Options& options, const std::vector<Picture>& pictures)
-{
-    bool allSound = true;
-    plat::HWND window = nullptr; // made for the first model that passes its checks
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        Outcome outcome = Outcome::NotMade;
-        if (!pictures[i].refusal.empty())
-            printMessages(pictures[i].refusal);
-        else
-            outcome = thumbnailOne(pictures[i].input, pictures[i].output, options, window);
-        if (outcome == Outcome::NoContext) {
-            allSound = false;
-            break;
+    plat::HWND window = nullptr;
+    auto draw = [&](tool::Job& job) {
+        tReport = &job.report;
+        const Outcome outcome = thumbnailOne(job.input, pictureOf(job, options), options, window);
+        tReport = nullptr;
+        finishJob(job, static_cast<std::size_t>(&job - jobs.data()), jobs.size(), outcome, options);
+    };
+    auto release = [&] {
+        if (window) {
+            releaseGlContext(window);
+            plat::destroyOffscreenWindow(window);
         }
-        allSound = outcome == Outcome::Made && allSound;
-        showDone(options, pictures, i, outcome);
-    }
-    if (window) {
-        releaseGlContext(window);
-        plat::destroyOffscreenWindow(window);
-    }
-    return allSound;
+    };
+    return tool::runJobs(jobs, 1, draw, showProgress, release);
 }
 
 // ---- Several pictures at a time ----------------------------------------------------------------
@@ -491,7 +430,7 @@ bool runHere(const Options& options, const std::vector<Picture>& pictures)
 // The renderer's state is the process's own, so each of -j N workers is a copy of this program,
 // started with --worker, the view options and its models (every Nth of those to draw), with an
 // offscreen context of its own. It sends each model's outcome and messages on its standard
-// output; a thread here reads each worker, and this thread prints the records in input order.
+// output; a thread here reads each worker, and this thread prints the reports in input order.
 
 // A model's record on the pipe: its index, its outcome and the length of its messages, then them.
 struct RecordHead {
@@ -503,7 +442,7 @@ constexpr std::uint32_t kMostRecordText = 1u << 20;
 
 // The worker's arguments: the options that change a picture, then index, input and picture of
 // each of its models.
-std::vector<std::string> workerArguments(const Options& options, const std::vector<Picture>& pictures,
+std::vector<std::string> workerArguments(const Options& options, const std::vector<tool::Job>& jobs,
                                          const std::vector<std::size_t>& mine)
 {
     std::vector<std::string> arguments{kWorkerOption,
@@ -518,22 +457,25 @@ std::vector<std::string> workerArguments(const Options& options, const std::vect
     arguments.push_back("--");
     for (std::size_t i : mine) {
         arguments.push_back(std::to_string(i));
-        arguments.push_back(pictures[i].input);
-        arguments.push_back(pictures[i].output);
+        arguments.push_back(jobs[i].input);
+        arguments.push_back(pictureOf(jobs[i], options));
     }
     return arguments;
 }
 
-// A worker's life: its models (index, input, picture triples in options.inputs), one record each.
-int runAsWorker(const Options& options)
+// A worker's life: its models (index, input, picture triples as its inputs), one record each.
+[[noreturn]] void runAsWorker(const Options& options)
 {
-    const std::vector<std::string>& triples = options.inputs;
+    const std::vector<std::string>& triples = options.common.inputs;
     plat::HWND window = nullptr;
     for (std::size_t k = 0; k + 2 < triples.size(); k += 3) {
-        std::string text;
-        gCapture = &text;
+        tool::Report captured;
+        tReport = &captured;
         const Outcome outcome = thumbnailOne(triples[k + 1], triples[k + 2], options, window);
-        gCapture = nullptr;
+        tReport = nullptr;
+        std::string text;
+        for (const tool::Report::Line& line : captured.lines)
+            text += line.text;
         const RecordHead head{std::stoull(triples[k]), static_cast<std::uint32_t>(outcome),
                               static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), kMostRecordText))};
         if (!plat::writeStandardOutput(&head, sizeof head) || !plat::writeStandardOutput(text.data(), head.length) ||
@@ -544,23 +486,22 @@ int runAsWorker(const Options& options)
         releaseGlContext(window);
         plat::destroyOffscreenWindow(window);
     }
-    return 0;
+    // Ended at once, as a worker has nothing more to say: the GL driver's exit-time destructors
+    // would flush their streams into a pipe whose reader may be gone.
+    std::fflush(stderr);
+    std::_Exit(tool::kExitOk);
 }
 
-// What the workers sent, filled by the reader threads, printed by the main thread.
-struct Records {
-    std::mutex lock;
-    std::condition_variable arrived;
-    std::map<std::size_t, std::pair<Outcome, std::string>> ready;
-    std::vector<char> ended; // per worker: its output is closed and all of it read
-};
-
-// One reader per worker: whole records into records.ready, then the worker's end.
-void readWorker(plat::ChildProcess* child, std::size_t worker, Records& records)
+// One reader per worker: each whole record finishes its job; when the worker's output ends, its
+// jobs without a record have no picture.
+void readWorker(plat::ChildProcess* child, const std::vector<std::size_t>& mine, std::vector<tool::Job>& jobs,
+                tool::JobsDone& done, const Options& options)
 {
+    std::vector<char> finished(jobs.size(), 0);
     std::string pending;
     std::vector<char> buffer(65536);
-    for (;;) {
+    bool sound = child != nullptr;
+    while (sound) {
         const long long got = plat::readChildOutput(child, buffer.data(), buffer.size());
         if (got <= 0)
             break;
@@ -569,86 +510,67 @@ void readWorker(plat::ChildProcess* child, std::size_t worker, Records& records)
         RecordHead head{0, 0, 0};
         while (pending.size() - used >= sizeof head) {
             std::memcpy(&head, pending.data() + used, sizeof head);
-            if (head.length > kMostRecordText || pending.size() - used - sizeof head < head.length)
+            if (head.length > kMostRecordText || head.index >= jobs.size() || finished[head.index]) {
+                sound = false; // not a worker of ours
                 break;
-            std::lock_guard<std::mutex> hold(records.lock);
-            records.ready[head.index] = {static_cast<Outcome>(head.outcome), pending.substr(used + sizeof head, head.length)};
+            }
+            if (pending.size() - used - sizeof head < head.length)
+                break;
+            tool::Job& job = jobs[head.index];
+            tool::say(job.report, true, "%s", pending.substr(used + sizeof head, head.length).c_str());
+            finishJob(job, head.index, jobs.size(), static_cast<Outcome>(head.outcome), options);
             used += sizeof head + head.length;
-            records.arrived.notify_all();
+            finished[head.index] = 1;
+            done.mark(head.index);
         }
         pending.erase(0, used);
-        if (head.length > kMostRecordText)
-            break; // not a worker of ours
     }
-    std::lock_guard<std::mutex> hold(records.lock);
-    records.ended[worker] = 1;
-    records.arrived.notify_all();
+    for (std::size_t i : mine)
+        if (!finished[i]) {
+            tool::say(jobs[i].report, true, "vantorel-thumb: %s: no picture: the process drawing it ended first\n",
+                      jobs[i].input.c_str());
+            done.mark(i);
+        }
 }
 
-// Starts the workers and prints each model's record in input order; the outcomes as one model at
-// a time gives them (NoContext ends the run there, as it does then). A model whose worker ended
-// without its record has no picture, said once for each.
-bool runWorkers(const Options& options, const std::vector<Picture>& pictures, unsigned count)
+// Starts the workers and prints each model's report in input order, with the outcomes one model
+// at a time gives (NoContext ends the run there, as it does then).
+bool drawInWorkers(std::vector<tool::Job>& jobs, const Options& options, unsigned count, bool showProgress)
 {
+    tool::JobsDone done(jobs.size());
     std::vector<std::vector<std::size_t>> assigned(count);
-    std::vector<std::size_t> workerOf(pictures.size(), 0);
-    std::size_t drawn = 0;
-    for (std::size_t i = 0; i < pictures.size(); ++i)
-        if (pictures[i].refusal.empty()) {
-            workerOf[i] = drawn % count;
-            assigned[drawn++ % count].push_back(i);
-        }
+    std::size_t toDraw = 0;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (jobs[i].run)
+            assigned[toDraw++ % count].push_back(i);
+        else
+            done.mark(i);
+    }
     std::fflush(stdout);
     std::fflush(stderr);
     const std::string program = plat::runningProgramPath();
-    Records records;
-    records.ended.assign(count, 0);
     std::vector<plat::ChildProcess*> children(count, nullptr);
     std::vector<std::thread> readers;
     for (unsigned k = 0; k < count; ++k) {
         std::string problem = program.empty() ? "the program's own path is unknown" : "";
         if (!program.empty())
-            children[k] = plat::startChildProcess(program, workerArguments(options, pictures, assigned[k]), problem);
-        if (!children[k]) {
+            children[k] = plat::startChildProcess(program, workerArguments(options, jobs, assigned[k]), problem);
+        if (!children[k])
             report("cannot start a worker: %s", problem.c_str());
-            records.ended[k] = 1; // its models: no picture
-            continue;
-        }
-        readers.emplace_back(readWorker, children[k], k, std::ref(records));
+        readers.emplace_back(readWorker, children[k], std::cref(assigned[k]), std::ref(jobs), std::ref(done),
+                             std::cref(options));
     }
-
-    bool allSound = true;
-    for (std::size_t next = 0; next < pictures.size(); ++next) {
-        if (!pictures[next].refusal.empty()) {
-            printMessages(pictures[next].refusal);
-            allSound = false;
-            showDone(options, pictures, next, Outcome::NotMade);
-            continue;
-        }
-        std::pair<Outcome, std::string> record{Outcome::NotMade, ""};
-        {
-            std::unique_lock<std::mutex> hold(records.lock);
-            records.arrived.wait(hold, [&] { return records.ready.count(next) || records.ended[workerOf[next]]; });
-            const auto found = records.ready.find(next);
-            if (found != records.ready.end()) {
-                record = std::move(found->second);
-                records.ready.erase(found);
-            } else {
-                record.second = "vantorel-thumb: " + pictures[next].input +
-                                ": no picture: the process drawing it ended first\n";
-            }
-        }
-        printMessages(record.second);
-        if (record.first == Outcome::NoContext) {
-            allSound = false;
-            for (plat::ChildProcess* child : children)
-                if (child)
-                    plat::endChildProcess(child);
-            break;
-        }
-        allSound = record.first == Outcome::Made && allSound;
-        showDone(options, pictures, next, record.first);
+    const bool allSound = tool::printInInputOrder(jobs, done, showProgress);
+    bool stopped = false; // a job that stopped the run is done; those not done are still being written
+    {
+        std::lock_guard<std::mutex> hold(done.lock);
+        for (std::size_t i = 0; i < jobs.size(); ++i)
+            stopped = stopped || (done.done[i] && jobs[i].stopsRun);
     }
+    if (stopped)
+        for (plat::ChildProcess* child : children)
+            if (child)
+                plat::endChildProcess(child); // those still drawing after the run stopped
     for (std::thread& reader : readers)
         reader.join();
     for (plat::ChildProcess* child : children)
@@ -661,27 +583,25 @@ bool runWorkers(const Options& options, const std::vector<Picture>& pictures, un
 
 int main(int argc, char** argv)
 {
+    tool::setProgram({"vantorel-thumb", kUsage, "pictures", "drawn"});
     Options options;
-    if (int status = parseOptions(argc, argv, options))
-        return status < 0 ? 0 : status;
+    if (int status = parseOptions(std::vector<std::string>(argv + 1, argv + argc), options); status >= 0)
+        return status;
     if (options.worker)
-        return runAsWorker(options);
+        runAsWorker(options);
     if (!options.thumbnailOutput.empty())
-        plat::startWatchdog(kThumbnailSeconds, 1); // a file manager waits for every thumbnail
+        plat::startWatchdog(kThumbnailSeconds, tool::kExitFailed); // a file manager waits for every thumbnail
 
     std::string problem;
-    if (!plat::makeFolders(plat::nativePath(options.outputFolder), problem)) {
-        report("%s: the folder cannot be made: %s", options.outputFolder.c_str(), problem.c_str());
-        return 1;
+    if (!plat::makeFolders(plat::nativePath(options.common.outputFolder), problem)) {
+        report("%s: the folder cannot be made: %s", options.common.outputFolder.c_str(), problem.c_str());
+        return tool::kExitFailed;
     }
-
-    gShowProgress = !options.verbose && plat::standardErrorIsTerminal();
-    const std::vector<Picture> pictures = planPictures(options);
+    std::vector<tool::Job> jobs = planPictures(options);
+    const bool showProgress = !options.verbose && plat::standardErrorIsTerminal();
     const std::size_t toDraw = static_cast<std::size_t>(
-        std::count_if(pictures.begin(), pictures.end(), [](const Picture& p) { return p.refusal.empty(); }));
-    const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(options.workers, toDraw));
-    const bool allSound = workers > 1 ? runWorkers(options, pictures, workers) : runHere(options, pictures);
-    if (gShowProgress)
-        std::fputc('\n', stderr);
-    return allSound ? 0 : 1;
+        std::count_if(jobs.begin(), jobs.end(), [](const tool::Job& job) { return job.run; }));
+    const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(options.common.workers, toDraw));
+    const bool allSound = workers > 1 ? drawInWorkers(jobs, options, workers, showProgress) : drawHere(jobs, options, showProgress);
+    return allSound ? tool::kExitOk : tool::kExitFailed;
 }

@@ -180,20 +180,25 @@ done
 pass "factory: ${#models[@]} thumbnails at 256 x 256 in $factory_seconds s, framed on transparent, drawn as vantorel-thumb draws the model alone"
 
 # The quadrant wall: lit grey through the factory; its texture's four colours, in their places,
-# where vantorel-thumb can read the texture.
+# where vantorel-thumb can read the texture. The thumbnail's three-quarter view turns the wall,
+# so each colour is looked for where the textured picture shows it: the middle of its pixels.
 wall=$(printf '%s\n' "${models[@]}" | grep -n '/quadrant\.m3$' | cut -d: -f1)
-read -r w h x y <<<"$(drawn_box "$work/samples-factory/$((wall - 1)).png")"
-expected=("255,0,0,255" "0,255,0,255" "0,0,255,255" "255,255,0,255")
+expected=("FF0000FF" "00FF00FF" "0000FFFF" "FFFF00FF") # top left, top right, bottom left, bottom right
+declare -a qx qy
 for q in 0 1 2 3; do
-    qx=$((x + w * (1 + 2 * (q % 2)) / 4))
-    qy=$((y + h * (1 + 2 * (q / 2)) / 4))
-    seen=$(pixel "$work/samples-factory/$((wall - 1)).png" "$qx" "$qy")
+    read -r count qx[q] qy[q] <<<"$(convert "$work/textured/quadrant.png" txt:- |
+        awk -v colour="#${expected[$q]}" '$3 == colour { split($1, at, /[,:]/); n++; x += at[1]; y += at[2] }
+                                          END { if (n) printf "%d %d %d\n", n, x / n, y / n; else print 0 }')"
+    [ "$count" -gt 100 ] || fail "quadrant.m3 beside its texture: quadrant $q's colour #${expected[$q]} shows in $count pixels"
+    seen=$(pixel "$work/samples-factory/$((wall - 1)).png" "${qx[q]}" "${qy[q]}")
     IFS=, read -r r g b a <<<"$seen"
     { [ "$r" = "$g" ] && [ "$g" = "$b" ] && [ "$a" = 255 ] && [ "$r" -gt 20 ] && [ "$r" -lt 250 ]; } ||
-        fail "quadrant.m3 through the factory: quadrant $q at $qx,$qy is $seen, not lit grey"
-    textured=$(pixel "$work/textured/quadrant.png" "$qx" "$qy")
-    [ "$textured" = "${expected[$q]}" ] || fail "quadrant.m3 beside its texture: quadrant $q at $qx,$qy is $textured, not ${expected[$q]}"
+        fail "quadrant.m3 through the factory: quadrant $q at ${qx[q]},${qy[q]} is $seen, not lit grey"
 done
+# In their places: the left ones left of the right ones, the top ones above the bottom ones.
+{ [ "${qx[0]}" -lt "${qx[1]}" ] && [ "${qx[2]}" -lt "${qx[3]}" ] && [ "${qy[0]}" -lt "${qy[2]}" ] &&
+    [ "${qy[1]}" -lt "${qy[3]}" ]; } ||
+    fail "quadrant.m3 beside its texture: the colours' middles $(for q in 0 1 2 3; do printf '%s,%s ' "${qx[q]}" "${qy[q]}"; done)are not in their places"
 pass "quadrant wall: lit grey through the factory (the texture is outside its sandbox), the texture's colours in place beside it"
 
 if [ -n "${VANTOREL_THUMBNAIL_GRID:-}" ]; then
