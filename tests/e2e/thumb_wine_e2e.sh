@@ -238,8 +238,11 @@ pass "hostile content, --thumbnail: the same messages and exit statuses"
 
 run_thumb windows "$hostile" unspellable -o out-unspellable "${unspellable[@]}"
 [ "$(cat "$work/unspellable.status")" = 1 ] || fail "the unspellable names: exit status $(cat "$work/unspellable.status"), not 1"
-refused=$(grep -c ': cannot be opened$' "$work/unspellable.err" || true)
+# Each is refused: as a file that cannot be opened, or (a trailing space) as a name that does not
+# end in .m3.
+refused=$(grep -c -e ': cannot be opened$' -e ": not drawn: a model's file name ends in .m3 (letters in any case)$" \
+    "$work/unspellable.err" || true)
 [ "$refused" -eq "${#unspellable[@]}" ] ||
-    fail "of ${#unspellable[@]} names Windows cannot spell, $refused were refused as not opened: $(cat "$work/unspellable.err")"
+    fail "of ${#unspellable[@]} names Windows cannot spell, $refused were refused: $(cat "$work/unspellable.err")"
 pass "hostile content: the ${#unspellable[@]} names Windows cannot spell are each refused, exit status 1"
 pass "done; wine printed $(wc -l <"$work/wine-noise.txt") lines of its own diagnostics (not the program's) on the way: $(sort -u "$work/wine-noise.txt" | tr '\n' ' ')"
