@@ -21,17 +21,14 @@ void scanModelFolder(MeshList& meshes)
         meshes.back().loadMesh("Content\\models\\" + found.fileName, found.fileName);
     } while (plat::findNextFile(search, &found));
     plat::findClose(search);
-    std::vector<std::uint8_t>().swap(threadLoadBuffer()); // the scan is over: the models keep what they need
+    std::vector<std::uint8_t>().swap(plat::threadLoadBuffer()); // the scan is over: the models keep what they need
 }
 
 void Mesh::loadMesh(const std::string& path, const std::string& fileName)
 {
     name = fileName;
     readM3Geometry(path);
-    // The texture is read over the model file's bytes, so one file buffer is held at a time.
-    // The search delivers single path components only, so this path stays in the textures folder.
-    const std::string texture = texturePathBeside(path, "\\");
-    const std::string message = attachDdsTexture(texture, plat::programPath(texture), *this, threadLoadBuffer());
-    if (!message.empty())
-        showDdsMessage(message);
+    // The search delivers single path components only, so this path stays in the textures folder;
+    // the texture is read over the model file's bytes, so one file buffer is held at a time.
+    uploadDdsTexture(texturePathBeside(path, "\\"), *this);
 }
