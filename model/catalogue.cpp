@@ -7,7 +7,7 @@ MeshList gMeshList;
 
 void releaseLoadBuffer()
 {
-    std::vector<std::uint8_t>().swap(threadLoadBuffer());
+    std::vector<std::uint8_t>().swap(plat::threadLoadBuffer());
 }
 
 void scanModelFolder()
@@ -33,10 +33,7 @@ void Mesh::loadMesh(const std::string& path, const std::string& fileName)
 {
     name = fileName;
     readM3Geometry(path);
-    // The texture is read over the model file's bytes, so one file buffer is held at a time.
-    // The search delivers single path components only, so this path stays in the textures folder.
-    const std::string texture = texturePathBeside(path, "\\");
-    const std::string message = attachDdsTexture(texture, plat::programPath(texture), *this, threadLoadBuffer());
-    if (!message.empty())
-        showDdsMessage(message);
+    // The search delivers single path components only, so this path stays in the textures folder;
+    // the texture is read over the model file's bytes, so one file buffer is held at a time.
+    uploadDdsTexture(texturePathBeside(path, "\\"), *this);
 }

@@ -182,17 +182,11 @@ M3ReadReport readM3GeometryFromMemory(Mesh& mesh, const std::uint8_t* data, std:
     return report;
 }
 
-std::vector<std::uint8_t>& threadLoadBuffer()
-{
-    thread_local std::vector<std::uint8_t> buffer;
-    return buffer;
-}
-
 MeshLoadReport readMeshFrom(Mesh& mesh, const std::string& fileName, const plat::FilePath& modelFile)
 {
     MeshLoadReport report;
     mesh.name = fileName;
-    std::vector<std::uint8_t>& bytes = threadLoadBuffer();
+    std::vector<std::uint8_t>& bytes = plat::threadLoadBuffer();
     report.modelRead = plat::readWholeFile(modelFile, bytes);
     if (report.modelRead == plat::ReadStatus::Ok)
         report.geometry = readM3GeometryFromMemory(mesh, bytes.data(), bytes.size());

@@ -64,10 +64,6 @@ struct Mesh {
 // Decodes M3 bytes held in memory into mesh; the file reader and the fuzz target share it.
 M3ReadReport readM3GeometryFromMemory(Mesh& mesh, const std::uint8_t* data, std::size_t size);
 
-// The buffer every load on this thread reads its model file, then its texture file into: its
-// pages stay mapped from one model to the next instead of being taken afresh for each file.
-std::vector<std::uint8_t>& threadLoadBuffer();
-
 // What loading a model with its texture met.
 struct MeshLoadReport {
     plat::ReadStatus modelRead = plat::ReadStatus::Ok; // anything else: the mesh has no geometry
@@ -75,7 +71,7 @@ struct MeshLoadReport {
     std::string textureMessage;                        // the texture loader's message, "" for none
 };
 // The GL-free first step of every load (the viewer's, the converter's, the thumbnailer's): names
-// the mesh fileName and reads its geometry from modelFile through the thread's load buffer,
+// the mesh fileName and reads its geometry from modelFile through plat::threadLoadBuffer,
 // leaving textureMessage empty.
 MeshLoadReport readMeshFrom(Mesh& mesh, const std::string& fileName, const plat::FilePath& modelFile);
 

@@ -5,6 +5,7 @@
 //  [X] Program names found without regard to ASCII case where the exact name is missing, as on
 //      Windows (an exact name wins; of several that differ only in case, the first in search order)
 //  [X] Whole-file read of regular files only (a FIFO or a folder is refused without blocking)
+//  [X] One read buffer per thread that every load reads over
 //  [X] Write to a temporary file in the target's folder, then rename over the target
 //  [X] Directory search by a "*.ext" pattern, case-insensitive, sorted, backslash names skipped
 //  [X] A typed folder's matching files and its subfolders (not links to folders), in that order
@@ -47,6 +48,10 @@ std::string fileNameOf(const std::string& nativePath);
 extern const char kNativeFolderSeparators[];
 
 enum class ReadStatus { Ok, CannotOpen, NotRegularFile, ReadFailed, TooLarge };
+
+// The buffer every load on this thread reads its model file, then its texture file into: its
+// pages stay mapped from one file to the next instead of being taken afresh for each.
+std::vector<std::uint8_t>& threadLoadBuffer();
 
 // Reads the whole regular file into out (replacing its contents). Never blocks on a FIFO.
 ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out);

@@ -21,6 +21,12 @@
 
 namespace plat {
 
+std::vector<std::uint8_t>& threadLoadBuffer()
+{
+    thread_local std::vector<std::uint8_t> buffer;
+    return buffer;
+}
+
 const char* describeReadStatus(ReadStatus status)
 {
     switch (status) {

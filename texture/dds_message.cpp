@@ -10,7 +10,7 @@ void showDdsMessage(const std::string& message)
 
 std::optional<DdsImage> loadDDSTextureFile(const std::string& path)
 {
-    DdsRead read = readDdsTextureFile(path, plat::programPath(path));
+    DdsRead read = readDdsTextureFile(path, plat::programPath(path), plat::threadLoadBuffer());
     if (!read.message.empty())
         showDdsMessage(read.message);
     return std::move(read.image);
@@ -18,7 +18,9 @@ std::optional<DdsImage> loadDDSTextureFile(const std::string& path)
 
 void uploadDdsTexture(const std::string& path, Mesh& mesh)
 {
-    const std::optional<DdsImage> image = loadDDSTextureFile(path);
-    if (image)
-        uploadDdsImage(*image, mesh);
+    std::optional<DdsImage> image = loadDDSTextureFile(path);
+    if (!image)
+        return;
+    uploadDdsImage(*image, mesh);
+    plat::threadLoadBuffer().swap(image->pixels); // the driver has its copy: the storage serves the next load
 }

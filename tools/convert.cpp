@@ -77,7 +77,7 @@ bool readTexture(const std::string& input, const plat::FilePath& file, const Tex
                  Report& report)
 {
     const std::string& texture = file.native;
-    std::vector<std::uint8_t>& bytes = threadLoadBuffer(); // over the model's bytes, decoded already
+    std::vector<std::uint8_t>& bytes = plat::threadLoadBuffer(); // over the model's bytes, decoded already
     plat::ReadStatus read = plat::readWholeFile(file, bytes);
     if (read != plat::ReadStatus::Ok) {
         const std::string& reason = plat::lastReadFailureReason();

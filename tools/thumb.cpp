@@ -335,7 +335,7 @@ Outcome drawModel(Model& model, const Options& options, plat::HWND window)
         PictureScope picture;
         // Read into the thread's load buffer, over the model's bytes, decoded already.
         const std::string textureMessage =
-            attachDdsTexture(model.texture.native, model.texture, model.mesh, threadLoadBuffer());
+            attachDdsTexture(model.texture.native, model.texture, model.mesh, plat::threadLoadBuffer());
         picture.texture = model.mesh.texture;
         if (!textureMessage.empty())
             report("%s: %s", input, textureMessage.c_str());
