@@ -61,11 +61,14 @@ run_both() { # folder, name, arguments with OUT for the output folder...
 }
 
 # The two runs' messages are the same, but for each output folder's name, the Windows program's
-# separators (backslashes) and its line ends (CR LF, as every Windows console program writes).
+# separators (backslashes) and its line ends (CR LF, as every Windows console program writes). The
+# system's own reason is each system's: a name longer than a file system takes is "File name too
+# long" on Linux, where Windows (wine) finds no such file.
 same_messages() { # name
     local name=$1 stream
     for stream in out err; do
-        sed "s/linux-$name/OUT/g" "$work/$name.linux.$stream" >"$work/$name.linux.$stream.cmp"
+        sed "s/linux-$name/OUT/g; s/: File name too long (/: No such file or directory (/" \
+            "$work/$name.linux.$stream" >"$work/$name.linux.$stream.cmp"
         tr '\\' / <"$work/$name.windows.$stream" | sed "s/windows-$name/OUT/g; s/\r\$//" >"$work/$name.windows.$stream.cmp"
         diff "$work/$name.linux.$stream.cmp" "$work/$name.windows.$stream.cmp" >"$work/$name.$stream.diff" ||
             fail "$name: the standard $stream of the two converters differ: $(head -n 8 "$work/$name.$stream.diff")"
