@@ -1,6 +1,7 @@
 // Array memory on POSIX systems: a region emptied while another is in use keeps its pages for
 // the next arrays instead of going back to the system.
 #include "platform/memory.h"
+#include "tests/taken_arrays.h"
 
 #include <gtest/gtest.h>
 
@@ -8,27 +9,6 @@
 #include <vector>
 
 namespace {
-
-struct Taken {
-    unsigned char* memory;
-    std::size_t bytes;
-    unsigned char fill;
-};
-
-Taken take(std::size_t bytes, unsigned char fill)
-{
-    auto* memory = static_cast<unsigned char*>(plat::takeArrayMemory(bytes));
-    std::memset(memory, fill, bytes);
-    return {memory, bytes, fill};
-}
-
-bool intact(const Taken& taken)
-{
-    for (std::size_t i = 0; i < taken.bytes; ++i)
-        if (taken.memory[i] != taken.fill)
-            return false;
-    return true;
-}
 
 TEST(ArrayMemoryPosix, RegionsEmptiedWhileOthersLiveAreKeptWithTheirPages)
 {

@@ -1,6 +1,7 @@
 // Array memory: arrays of every size class stay apart and keep their contents while others are
 // taken and given back in any order, and space given back is used again.
 #include "platform/memory.h"
+#include "tests/taken_arrays.h"
 
 #include <gtest/gtest.h>
 
@@ -9,27 +10,6 @@
 #include <vector>
 
 namespace {
-
-struct Taken {
-    unsigned char* memory;
-    std::size_t bytes;
-    unsigned char fill;
-};
-
-Taken take(std::size_t bytes, unsigned char fill)
-{
-    auto* memory = static_cast<unsigned char*>(plat::takeArrayMemory(bytes));
-    std::memset(memory, fill, bytes);
-    return {memory, bytes, fill};
-}
-
-bool intact(const Taken& taken)
-{
-    for (std::size_t i = 0; i < taken.bytes; ++i)
-        if (taken.memory[i] != taken.fill)
-            return false;
-    return true;
-}
 
 TEST(ArrayMemory, ArraysStayApartWhileOthersComeAndGo)
 {

@@ -12,6 +12,19 @@ stop_viewer() {
     viewer_pid=""
 }
 
+# The EXIT trap of a viewer test: ends the viewer and the display; the work folder is removed when
+# the test passed and kept, with its screenshots and logs, when it failed.
+end_viewer_test() {
+    local status=$?
+    [ -z "$viewer_pid" ] || stop_viewer
+    stop_xvfb
+    if [ "$status" -eq 0 ]; then
+        rm -rf "$work"
+    else
+        echo "Screenshots and logs are kept in $work" >&2
+    fi
+}
+
 # ---- The viewer process --------------------------------------------------------------------
 
 start_viewer() { # working folder, log name, the viewer's arguments (none: the Content folder)

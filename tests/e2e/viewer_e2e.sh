@@ -36,17 +36,7 @@ started=$SECONDS
 # share; viewer_checks.sh's helpers (the viewer process, its window, screenshots, regions and
 # colours) take the place of those of the same name.
 
-cleanup() {
-    local status=$?
-    [ -z "$viewer_pid" ] || stop_viewer
-    stop_xvfb
-    if [ "$status" -eq 0 ]; then
-        rm -rf "$work"
-    else
-        echo "Screenshots and logs are kept in $work" >&2
-    fi
-}
-trap cleanup EXIT
+trap end_viewer_test EXIT
 
 pass() {
     printf 'ok   %3d s  %s\n' $((SECONDS - started)) "$*"

@@ -31,17 +31,7 @@ viewer_log=""
 screenshot_at_failure=1
 started=$SECONDS
 
-cleanup() {
-    local status=$?
-    [ -z "$viewer_pid" ] || stop_viewer
-    stop_xvfb
-    if [ "$status" -eq 0 ]; then
-        rm -rf "$work"
-    else
-        echo "Screenshots and logs are kept in $work" >&2
-    fi
-}
-trap cleanup EXIT
+trap end_viewer_test EXIT
 
 # Whether the cube is shown with its texture in a shot.
 cube_textured() { # shot
