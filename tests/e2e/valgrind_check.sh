@@ -117,13 +117,18 @@ mkdir -p "$work/hud"
     exec "${memcheck[@]}" --log-file="$work/viewer.log" "$viewer") >"$work/viewer.out" 2>"$work/viewer.err" &
 viewer_pid=$!
 window=""
+shown=""
 for _ in $(seq 1500); do
     viewer_alive || fail "the viewer ended before its window appeared (see $work/viewer.err)"
     window=$(xwininfo -root -children | awk '$2 == "\"Vantorel\":" { print $1 }')
-    [ -n "$window" ] && break
+    # A window found by its title may not be mapped yet, and focusing it would then fail (BadMatch).
+    if [ -n "$window" ] && xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        shown=1
+        break
+    fi
     sleep 0.2
 done
-[ -n "$window" ] || fail "no window titled \"Vantorel\" within 300 s"
+[ -n "$shown" ] || fail "no window titled \"Vantorel\" shown within 300 s"
 xdotool windowfocus --sync "$window"
 # Every model, the light, the normals and an export, while the frames go on.
 for key in 1 2 space Tab 1 Tab 2 space Tab Tab; do
