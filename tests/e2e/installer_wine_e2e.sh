@@ -75,7 +75,12 @@ expect_value() { # key, value name, expected value
     [ "$got" = "$3" ] || fail "$1 \"${2:-(default)}\" is \"$got\", not \"$3\""
 }
 
-winepath_of() { WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+winepath_of() { # a Linux path as the prefix's programs name it; a failure is said, not swallowed
+    local name
+    name=$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$1" 2>"$work/winepath.err" | tr -d '\r') && [ -n "$name" ] ||
+        fail "winepath cannot name $1: $(tail -n 2 "$work/winepath.err")"
+    printf '%s\n' "$name"
+}
 
 classes='HKLM\Software\Classes'
 handler='{5B8F0E0A-3C2D-4E71-9A6B-7D2E4C1F8A93}'
@@ -224,9 +229,11 @@ pass "the handler, asked as Explorer asks, gives the pixels of vantorel-thumb --
 "$make_hostile" "$work/hostile" >/dev/null || fail "vantorel-make-hostile failed"
 # Every regular file of the hostile models that a Windows folder can hold (no links, pipes or
 # folders, no names wine cannot hand over as they are), all in one process as in Explorer's.
+# The folder is named once: one wine start per file cost a minute here.
+hostile_folder=$(winepath_of "$work/hostile/Content/models")
 hostile_models=()
 while IFS= read -r -d '' file; do
-    hostile_models+=("$(winepath_of "$file")")
+    hostile_models+=("$hostile_folder\\${file##*/}")
 done < <(LC_ALL=C find "$work/hostile/Content/models" -mindepth 1 -maxdepth 1 -type f -name '*.m3' \
     ! -name '*[\\*?"<>|:]*' ! -name '*[! -~]*' -print0 | LC_ALL=C sort -z)
 # Four clients at a time, each over every fourth model (Explorer asks for several at once too).
