@@ -12,7 +12,6 @@
 #include "platform/gl_extensions.h"
 
 #include <GL/gl.h>
-#include <cstdio>
 #include <cstring>
 
 namespace plat {
@@ -92,11 +91,7 @@ inline bool entryPointOffered(const char* name)
             continue;
         if (entry.extension)
             return hasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), entry.extension);
-        int major = 0, minor = 0;
-        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2)
-            return false;
-        return major > entry.major || (major == entry.major && minor >= entry.minor);
+        return versionAtLeast(reinterpret_cast<const char*>(glGetString(GL_VERSION)), entry.major, entry.minor);
     }
     return false;
 }

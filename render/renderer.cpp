@@ -28,7 +28,7 @@ void renderFrame()
     drawFrame(gViewerState, gMeshList, FrameOverlay::NameAndHelp);
 }
 
-void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay overlay)
+void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay overlay, void (*beforePresent)())
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
@@ -87,5 +87,7 @@ void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay ov
         }
     }
 
+    if (beforePresent)
+        beforePresent();
     plat::swapBuffers(gDeviceContext);
 }

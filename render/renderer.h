@@ -13,6 +13,7 @@ enum class FrameOverlay { None, NameOnly, NameAndHelp };
 // The viewer's frame: drawFrame(gViewerState, gMeshList, FrameOverlay::NameAndHelp).
 void renderFrame();
 // Moves the light, serves a pending export, draws the current one of meshes under the view state
-// gives, with the chosen overlay text, and presents. Of state it writes lightAngle, currentMesh
-// (folded back to 0 when past the end) and exportRequested.
-void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay overlay);
+// gives, with the chosen overlay text, runs beforePresent when given, and presents. Of state it
+// writes lightAngle, currentMesh (folded back to 0 when past the end) and exportRequested.
+void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay overlay,
+               void (*beforePresent)() = nullptr);

@@ -5,6 +5,7 @@
 //  [X] Bounding box, as seen through the viewer's own view transform, of the triangles' finite corners
 //  [X] The distance at which every corner fits 92 % of the picture, with its own aspect
 //  [X] Projection, light place and texture combination of the framed view
+//  [X] The model opaque on contexts without the combine mode (Windows' own OpenGL 1.1): a pass over alpha alone
 //  [X] Every attribute, client attribute and both matrices saved and restored around a picture
 //  [ ] Framing a model without triangles (no picture: there is nothing to frame)
 // Owns the state it sets for one picture; PictureScope puts it back.
@@ -12,6 +13,7 @@
 
 #include "app/viewer_state.h"
 #include "model/mesh.h"
+#include "platform/gl_extensions.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h> // the texture environment's combine mode (GL 1.3), which Windows' gl.h lacks
@@ -23,6 +25,15 @@ namespace {
 
 constexpr double kHalfFieldOfView = 22.5 * 3.14159265358979323846 / 180; // the viewer's 45 degrees
 constexpr double kFramedShare = 0.92; // of the picture's width or height the framed box spans
+
+// Whether the texture environment has the combine mode: GL 1.3, or its extension before that.
+bool contextCombinesTextures()
+{
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return plat::versionAtLeast(reinterpret_cast<const char*>(glGetString(GL_VERSION)), 1, 3) ||
+           plat::hasExtension(extensions, "GL_ARB_texture_env_combine") ||
+           plat::hasExtension(extensions, "GL_EXT_texture_env_combine");
+}
 
 } // namespace
 
@@ -102,10 +113,52 @@ void applyFraming(const Framing& framing, int width, int height, ViewerState& st
     glRotated(-35, 1, 0, 0);
     state.lightAngle = static_cast<float>(3.14159265358979323846 / 3); // right and in front
 
+    // The texture's colour times the lit colour, the lit colour's alpha: a texture's alpha (a
+    // mask, often) does not make holes in the model. Without the combine mode the texture's
+    // alpha is modulated in, and opaqueFramedModel makes the model's pixels opaque again.
+    if (!contextCombinesTextures())
+        return;
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
+}
+
+void opaqueFramedModel()
+{
+    if (contextCombinesTextures())
+        return;
+    // Alpha 1 wherever something nearer than the far plane was drawn: a quad on the far plane
+    // passes the depth test GREATER only there, and writes alpha alone.
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_FOG);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_GREATER);
+    glDepthMask(GL_FALSE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glVertex3f(-1.0f, -1.0f, 1.0f);
+    glVertex3f(1.0f, -1.0f, 1.0f);
+    glVertex3f(1.0f, 1.0f, 1.0f);
+    glVertex3f(-1.0f, 1.0f, 1.0f);
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
 }
 
 PictureScope::PictureScope()

@@ -23,6 +23,9 @@ bool frameModel(const Mesh& mesh, const ViewerState& state, int width, int heigh
 // aspect with the shift, a transparent background, the light above, right of and in front of
 // the model, and the model's pixels opaque whatever its texture's alpha. Sets state's light angle.
 void applyFraming(const Framing& framing, int width, int height, ViewerState& state);
+// The framed frame's last step before it is presented (drawFrame's beforePresent): on a context
+// whose texture environment cannot keep the texture's alpha out, the model's pixels made opaque.
+void opaqueFramedModel();
 
 // The GL state and the texture of one picture: every model starts from the state set-up left, as
 // the viewer's first frame does, so the matrices, colour, enables and bindings a picture changes

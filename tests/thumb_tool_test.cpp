@@ -660,12 +660,30 @@ TEST_F(ThumbTool, AFramedModelIsOpaqueWhereItsTextureIsTransparent)
     texture.data = {0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
     writeBytes("Content/Textures/clear_diffuse.dds", texture.build());
     fs::create_directory("out");
-    const ToolRun run =
-        runThumb({"--yaw", "0", "--pitch", "0", "--thumbnail", "128", "Content/models/clear.m3", "out/clear.png"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    const Picture shown = picture("out/clear.png");
-    expectFramedWall(shown, "transparent texture");
-    EXPECT_EQ(framedQuadrantColours(shown), std::vector<Rgb>(4, Rgb{255, 0, 0}));
+    struct Context {
+        const char* what;
+        const char* version;    // Mesa's GL version, or nullptr for its own
+        const char* extensions; // taken out of Mesa's extension string
+    };
+    const Context contexts[] = {
+        {"with the texture environment's combine mode", nullptr, nullptr},
+        // As Windows' own OpenGL 1.1: no combine mode, the texture's alpha modulated in.
+        {"without the combine mode", "1.2", "-GL_ARB_texture_env_combine -GL_EXT_texture_env_combine"},
+    };
+    for (const Context& c : contexts) {
+        if (c.version) {
+            setenv("MESA_GL_VERSION_OVERRIDE", c.version, 1);
+            setenv("MESA_EXTENSION_OVERRIDE", c.extensions, 1);
+        }
+        const ToolRun run =
+            runThumb({"--yaw", "0", "--pitch", "0", "--thumbnail", "128", "Content/models/clear.m3", "out/clear.png"});
+        unsetenv("MESA_GL_VERSION_OVERRIDE");
+        unsetenv("MESA_EXTENSION_OVERRIDE");
+        EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+        const Picture shown = picture("out/clear.png");
+        expectFramedWall(shown, c.what);
+        EXPECT_EQ(framedQuadrantColours(shown), std::vector<Rgb>(4, Rgb{255, 0, 0})) << c.what;
+    }
 }
 
 TEST_F(ThumbTool, ThumbnailModeGivesNoPictureForAFileItCannotDraw)

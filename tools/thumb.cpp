@@ -345,7 +345,8 @@ Outcome drawModel(Model& model, const Options& options, plat::HWND window)
             applyFraming(model.framing, options.width, options.height, model.state);
             model.state.lightOn = options.light || !model.mesh.texture; // lit, an untextured model shows its shape
         }
-        drawFrame(model.state, {&model.mesh, 1}, options.label ? FrameOverlay::NameOnly : FrameOverlay::None);
+        drawFrame(model.state, {&model.mesh, 1}, options.label ? FrameOverlay::NameOnly : FrameOverlay::None,
+                  options.fit ? opaqueFramedModel : nullptr);
         pixels = plat::readOffscreenPixels(window);
     }
 

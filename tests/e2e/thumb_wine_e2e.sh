@@ -198,6 +198,17 @@ compare_folders "$samples/out-plain-linux-decoded" "$samples/out-plain-windows-d
 [ "$differing" -eq 0 ] || fail "without S3TC, Linux and Windows: $differing pixels differ"
 pass "without S3TC: $exact_linux (Linux) and $exact_windows (Windows) pixels a step off the compressed upload's, none more; Linux and Windows equal"
 
+# As on Windows' own OpenGL 1.1 (no S3TC, no texture combine mode): the framed pictures, whose
+# model a pass of its own makes opaque there, as the combine mode's, within a step.
+gl11=(MESA_GL_VERSION_OVERRIDE=1.1
+    "MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_compression_s3tc -GL_ARB_texture_env_combine -GL_EXT_texture_env_combine")
+(cd "$samples" && env "${gl11[@]}" timeout 600 "$wine_run" --prefix "$prefix" "$windows_thumb" --fit --size 256x192 \
+    -o out-framed-windows-gl11 "${models[@]}") 2>"$work/gl11.err" ||
+    fail "the Windows thumbnailer on OpenGL 1.1 failed: $(tail -n 3 "$work/gl11.err")"
+compare_folders "$samples/out-framed-windows" "$samples/out-framed-windows-gl11" 0.4%
+[ "$differing" -eq 0 ] || fail "on OpenGL 1.1: $differing pixels of the framed pictures differ by more than one step"
+pass "on OpenGL 1.1 (no S3TC, no combine mode): $pictures framed pictures as with them, within a step"
+
 # ---- The hostile content ----------------------------------------------------------------------
 
 # A Windows program gets its arguments in the ANSI code page (1252 under wine), and Windows has no
