@@ -25,7 +25,7 @@ wine_run=$(realpath "$4")
 prefix=$(realpath -m "$5")
 
 . "$(dirname "$0")/screen_checks.sh"
-require_tools Xvfb xdotool xwininfo import convert du strings timeout cmp winepath
+require_tools Xvfb xdotool xwininfo import convert du strings timeout cmp
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-installer.XXXXXX")
 started=$SECONDS
@@ -60,13 +60,13 @@ wine_in_prefix() { # program and arguments, run in the test's prefix; waits unti
 reg_line() { # key, value name
     local selector=(/v "$2")
     [ -z "$2" ] && selector=(/ve)
-    WINEPREFIX=$prefix WINEDEBUG=-all wine reg query "$1" "${selector[@]}" 2>/dev/null | tr -d '\r' |
+    "$wine_run" --prefix "$prefix" reg query "$1" "${selector[@]}" 2>/dev/null | tr -d '\r' |
         awk -v name="${2:-(Default)}" -F '    ' '$2 == name { print $3 "\t" $4; exit }'
 }
 reg_value() { reg_line "$1" "$2" | cut -f2; }
 reg_type() { reg_line "$1" "$2" | cut -f1; }
 reg_key_exists() { # key
-    WINEPREFIX=$prefix WINEDEBUG=-all wine reg query "$1" >/dev/null 2>&1
+    "$wine_run" --prefix "$prefix" reg query "$1" >/dev/null 2>&1
 }
 
 expect_value() { # key, value name, expected value
@@ -77,7 +77,7 @@ expect_value() { # key, value name, expected value
 
 winepath_of() { # a Linux path as the prefix's programs name it; a failure is said, not swallowed
     local name
-    name=$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$1" 2>"$work/winepath.err" | tr -d '\r') && [ -n "$name" ] ||
+    name=$("$wine_run" --prefix "$prefix" winepath -w "$1" 2>"$work/winepath.err" | tr -d '\r') && [ -n "$name" ] ||
         fail "winepath cannot name $1: $(tail -n 2 "$work/winepath.err")"
     printf '%s\n' "$name"
 }
@@ -271,8 +271,8 @@ pass "the silent uninstall leaves no file, Start menu entry or key of ours"
 # ---- Another program's .m3 ----------------------------------------------------------------------
 
 other_command='"C:\windows\notepad.exe" "%1"'
-WINEPREFIX=$prefix WINEDEBUG=-all wine reg add "$classes\\.m3" /ve /d Other.M3File /f >/dev/null
-WINEPREFIX=$prefix WINEDEBUG=-all wine reg add "$classes\\Other.M3File\\shell\\open\\command" /ve /d "$other_command" /f >/dev/null
+"$wine_run" --prefix "$prefix" reg add "$classes\\.m3" /ve /d Other.M3File /f >/dev/null
+"$wine_run" --prefix "$prefix" reg add "$classes\\Other.M3File\\shell\\open\\command" /ve /d "$other_command" /f >/dev/null
 WINEPREFIX=$prefix wineserver -w
 install_silently
 expect_value "$classes\\.m3" "" Other.M3File
