@@ -79,9 +79,15 @@ expect_exit_zero() { # what ended it
 # The main window (outer size 800 x 600 at 0,0) and its client area: the window's one child,
 # which wine makes for the GL drawable inside the frame it draws.
 find_main_window() {
-    local found info geometry
-    found=$(timeout 60 xdotool search --sync --name '^Vantorel$' 2>/dev/null) ||
-        fail "no window titled \"Vantorel\" appeared within 60 s"
+    local found="" info geometry
+    # Asked again and again: a search ends with an X error when a window it looks at goes away
+    # meanwhile, as wine's own passing windows do while the program starts.
+    for _ in $(seq 60); do
+        found=$(timeout 1 xdotool search --sync --name '^Vantorel$' 2>/dev/null) && break
+        found=""
+        sleep 0.2
+    done
+    [ -n "$found" ] || fail "no window titled \"Vantorel\" appeared within 60 s"
     [ "$(echo "$found" | wc -l)" -eq 1 ] || fail "more than one window is titled \"Vantorel\": $found"
     window=$found
     info=$(xwininfo -id "$window")
