@@ -63,6 +63,21 @@ viewer_alive() {
     [ -n "$viewer_pid" ] && kill -0 "$viewer_pid" 2>/dev/null
 }
 
+# Presses a key in a message box once it is shown: a box found by its title may not be mapped
+# yet, and focusing it then fails (BadMatch).
+press_in_box() { # window, key
+    local _
+    for _ in $(seq 100); do
+        xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' && break
+        sleep 0.1
+    done
+    for _ in $(seq 5); do
+        xdotool windowfocus --sync "$1" key "$2" 2>/dev/null && return 0
+        sleep 0.2
+    done
+    fail "could not press $2 in the box $1"
+}
+
 expect_exit_zero() { # what ended it
     local i code=0
     for i in $(seq 150); do
@@ -328,7 +343,7 @@ message='loadDDSTextureFile couldn'"'"'t find, or failed to load "Content\Textur
 grep -qF "$message" "$work/missing.err" || fail "standard error does not hold the box's text: $message"
 pass "the missing texture brings up the box titled ERROR before the first frame"
 
-xdotool windowfocus --sync "$box" key Return
+press_in_box "$box" Return
 for i in $(seq 100); do
     [ -z "$(window_titled ERROR)" ] && break
     sleep 0.1
@@ -393,7 +408,7 @@ for i in $(seq 300); do
 done
 [ -n "$box" ] || fail "no box titled ERROR came up for a missing path"
 grep -qF "nothing.m3: does not exist" "$work/nothing.err" || fail "standard error does not name the missing path"
-xdotool windowfocus --sync "$box" key Return
+press_in_box "$box" Return
 code=0
 for i in $(seq 150); do
     viewer_alive || break
