@@ -26,17 +26,7 @@ window=""
 started=$SECONDS
 viewer=""
 . "$here/../e2e/viewer_checks.sh"
-cleanup() {
-    local status=$?
-    [ -z "$viewer_pid" ] || stop_viewer
-    stop_xvfb
-    if [ "$status" -eq 0 ]; then
-        rm -rf "$work"
-    else
-        echo "The test's files are kept in $work" >&2
-    fi
-}
-trap cleanup EXIT
+trap end_viewer_test EXIT
 
 root=$work/root
 DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
