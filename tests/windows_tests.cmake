@@ -48,6 +48,12 @@ if(TARGET windows_zip)
             ${VANTOREL_HOST_TOOLS_DIR}/vantorel-convert ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-samples
             ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-hostile ${CMAKE_SOURCE_DIR}/fuzz ${VT_WINE_RUN} ${VT_WINE_PREFIX})
     set_tests_properties(convert_wine_e2e PROPERTIES TIMEOUT 600)
+    # The viewer and the converter of the zip over the hostile content, against the Linux ones.
+    add_test(NAME hostile_wine_e2e
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/hostile_wine_e2e.sh
+            ${VT_WINDOWS_ZIP} ${VANTOREL_HOST_TOOLS_DIR}/vantorel ${VANTOREL_HOST_TOOLS_DIR}/vantorel-convert
+            ${VANTOREL_HOST_TOOLS_DIR}/vantorel-make-hostile ${VT_WINE_RUN} ${VT_WINE_PREFIX})
+    set_tests_properties(hostile_wine_e2e PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
 endif()
 # Asks the registered .m3 thumbnail handler for a picture as Explorer does (run by the installer test).
 add_executable(shell_thumbnail_client shell_thumbnail_client.cpp)
