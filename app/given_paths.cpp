@@ -5,6 +5,7 @@
 #include "app/viewer_state.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/win_constants.h"
 
 #include <GL/gl.h>
 
@@ -29,6 +30,7 @@ const char kViewerUsage[] =
     "the exit status is 1 when none of the paths gave a model, 2 for a usage error, else 0.\n";
 
 std::vector<std::string> gDroppedPaths;
+bool gShowingGivenModels = false;
 
 ViewerOptions readViewerOptions(const std::vector<std::string>& arguments)
 {
@@ -55,23 +57,74 @@ ViewerOptions readViewerOptions(const std::vector<std::string>& arguments)
     return options;
 }
 
+namespace {
+
+// One box: the heading, the first dozen lines, the ending; the lines past those go to standard
+// error alone, so a box of a few lines stays on the screen.
+void showLinesInOneBox(std::string text, const std::vector<std::string>& lines, const char* ending)
+{
+    constexpr std::size_t kLinesInTheBox = 12;
+    for (std::size_t i = 0; i < lines.size() && i < kLinesInTheBox; ++i)
+        text += "\n" + lines[i];
+    if (lines.size() > kLinesInTheBox) {
+        for (std::size_t i = kLinesInTheBox; i < lines.size(); ++i)
+            std::fprintf(stderr, "vantorel: %s\n", lines[i].c_str());
+        text += "\n... and " + std::to_string(lines.size() - kLinesInTheBox) + " more (on standard error)";
+    }
+    text += ending;
+    plat::messageBox(nullptr, text.c_str(), "ERROR", plat::MB_OK | plat::MB_ICONEXCLAMATION);
+}
+
+} // namespace
+
 void reportGivenProblems(const std::vector<std::string>& problems, bool usable, bool dropped)
 {
     if (problems.empty())
         return;
-    // A box of a few lines stays on the screen; the lines past those go to standard error alone.
-    constexpr std::size_t kLinesInTheBox = 12;
-    std::string text = dropped ? "Vantorel cannot open what was dropped:" : "Vantorel cannot open:";
-    for (std::size_t i = 0; i < problems.size() && i < kLinesInTheBox; ++i)
-        text += "\n" + problems[i];
-    if (problems.size() > kLinesInTheBox) {
-        for (std::size_t i = kLinesInTheBox; i < problems.size(); ++i)
-            std::fprintf(stderr, "vantorel: %s\n", problems[i].c_str());
-        text += "\n... and " + std::to_string(problems.size() - kLinesInTheBox) + " more (on standard error)";
-    }
-    if (!usable)
-        text += dropped ? "\nThe models shown stay." : "\nThere is nothing to show.";
-    plat::messageBox(nullptr, text.c_str(), "ERROR", plat::MB_OK | plat::MB_ICONEXCLAMATION);
+    showLinesInOneBox(dropped ? "Vantorel cannot open what was dropped:" : "Vantorel cannot open:", problems,
+                      usable ? "" : dropped ? "\nThe models shown stay." : "\nThere is nothing to show.");
+}
+
+void reportTextureProblems(const std::vector<std::string>& messages)
+{
+    if (!messages.empty())
+        showLinesInOneBox("Vantorel shows these models without their textures:", messages, "");
+}
+
+bool stepGivenModels(plat::WPARAM key, bool shiftHeld, ViewerState& state, std::size_t meshCount)
+{
+    if (meshCount == 0)
+        return false;
+    const std::uint32_t last = static_cast<std::uint32_t>(meshCount - 1);
+    const std::uint32_t shown = state.currentMesh > last ? 0 : state.currentMesh;
+    const bool back = key == plat::VK_BACK || key == plat::VK_LEFT || key == plat::VK_UP ||
+                      (key == plat::VK_TAB && shiftHeld);
+    if (back)
+        state.currentMesh = shown == 0 ? last : shown - 1;
+    else if (key == plat::VK_RIGHT || key == plat::VK_DOWN)
+        state.currentMesh = shown + 1; // folded to 0 past the end, as Tab
+    else if (key == plat::VK_HOME)
+        state.currentMesh = 0;
+    else if (key == plat::VK_END)
+        state.currentMesh = last;
+    else
+        return false;
+    return true;
+}
+
+std::string givenModelsTitle(const MeshList& meshes, std::uint32_t currentMesh)
+{
+    if (meshes.empty())
+        return "Vantorel";
+    const std::size_t shown = currentMesh >= meshes.size() ? 0 : currentMesh;
+    return meshes[shown].name + " (" + std::to_string(shown + 1) + "/" + std::to_string(meshes.size()) + ") " +
+           plat::emDash() + " Vantorel";
+}
+
+void updateGivenModelsTitle(plat::HWND window)
+{
+    if (gShowingGivenModels)
+        plat::setWindowText(window, givenModelsTitle(gMeshList, gViewerState.currentMesh).c_str());
 }
 
 void openDroppedPaths()
@@ -86,6 +139,7 @@ void openDroppedPaths()
         if (mesh.texture != 0)
             glDeleteTextures(1, &mesh.texture);
     gMeshList = std::move(given.meshes);
-    attachGivenTextures(gMeshList, given.textures);
+    reportTextureProblems(attachGivenTextures(gMeshList, given.textures));
     gViewerState.currentMesh = 0;
+    gShowingGivenModels = true;
 }

@@ -61,6 +61,7 @@ int runViewer(const std::vector<std::string>& arguments)
         if (given.meshes.empty())
             return 1;
     }
+    gShowingGivenModels = !options.paths.empty();
 
     createMainWindow();
     if (!gMainWindow) {
@@ -68,7 +69,8 @@ int runViewer(const std::vector<std::string>& arguments)
         std::fputs("vantorel: cannot open the main window (is a display available?)\n", stderr);
         return 1;
     }
-    const SceneStatus scene = setUpScene(gMainWindow, options.paths.empty() ? nullptr : &given);
+    std::vector<std::string> refusedTextures;
+    const SceneStatus scene = setUpScene(gMainWindow, options.paths.empty() ? nullptr : &given, &refusedTextures);
     if (scene != SceneStatus::Ready) {
         // On Windows the box is all the user sees (no console); the SDL box goes to standard error too.
         const std::string text = std::string("Vantorel cannot draw: ") + describeSceneStatus(scene);
@@ -76,6 +78,7 @@ int runViewer(const std::vector<std::string>& arguments)
         unregisterClass("Vantorel", getModuleHandle());
         return 1;
     }
+    reportTextureProblems(refusedTextures);
     Msg message;
     message.message = 0;
     while (message.message != WM_QUIT) {
@@ -85,6 +88,7 @@ int runViewer(const std::vector<std::string>& arguments)
         } else {
             if (!gDroppedPaths.empty())
                 openDroppedPaths(); // between two frames
+            updateGivenModelsTitle(gMainWindow);
             renderFrame();
         }
     }

@@ -30,7 +30,7 @@ const char* describeSceneStatus(SceneStatus status)
     return "";
 }
 
-SceneStatus setUpScene(plat::HWND window, GivenModels* given)
+SceneStatus setUpScene(plat::HWND window, GivenModels* given, std::vector<std::string>* textureProblems)
 {
     const SceneStatus status = createSceneContext(window);
     if (status != SceneStatus::Ready)
@@ -39,7 +39,9 @@ SceneStatus setUpScene(plat::HWND window, GivenModels* given)
     // Textures need the context (and ask it how to send their levels), so the models come after it.
     if (given) {
         gMeshList = std::move(given->meshes);
-        attachGivenTextures(gMeshList, given->textures);
+        std::vector<std::string> refused = attachGivenTextures(gMeshList, given->textures);
+        if (textureProblems)
+            *textureProblems = std::move(refused);
     } else {
         scanModelFolder();
     }

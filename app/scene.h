@@ -3,6 +3,9 @@
 
 #include "platform/gl_context.h"
 
+#include <string>
+#include <vector>
+
 struct GivenModels;
 
 // The main window's device and rendering contexts; null until setUpScene, and after release.
@@ -39,8 +42,10 @@ const char* describeSceneStatus(SceneStatus status);
 // createSceneContext, setUpSceneState, scanModelFolder and buildOverlayFont, in that order. Stops
 // before the state when there is no context; nothing is then kept. A context without compressed
 // textures gets the textures decoded (texture/dds.h). With given models (read already), those
-// become the list and get their textures in the scan's place.
-SceneStatus setUpScene(plat::HWND window, GivenModels* given = nullptr);
+// become the list and get their textures in the scan's place, the refused textures' messages in
+// textureProblems (shown by the caller) instead of a box each.
+SceneStatus setUpScene(plat::HWND window, GivenModels* given = nullptr,
+                       std::vector<std::string>* textureProblems = nullptr);
 // The window's device context with the viewer's pixel format (double buffer, 16 colour and 16
 // depth bits) and a rendering context made current on it, kept in the two globals above. On
 // failure both globals are null again.

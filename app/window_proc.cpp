@@ -2,6 +2,7 @@
 // files are noted for the frame loop.
 #include "app/given_paths.h"
 #include "app/viewer_state.h"
+#include "model/catalogue.h"
 
 #include "platform/win_constants.h"
 
@@ -12,6 +13,10 @@ LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     ViewerState& state = gViewerState;
     switch (message) {
     case WM_KEYDOWN:
+        // Given models step back and to the ends too; the fixed folder has Tab alone.
+        if (gShowingGivenModels &&
+            stepGivenModels(wParam, (getKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) != 0, state, gMeshList.size()))
+            break;
         if (wParam == VK_TAB)
             state.currentMesh += 1;
         else if (wParam == '1')

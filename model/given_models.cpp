@@ -100,14 +100,16 @@ GivenModels readGivenModels(const std::vector<std::string>& paths)
     return given;
 }
 
-void attachGivenTextures(MeshList& meshes, const std::vector<std::string>& textures)
+std::vector<std::string> attachGivenTextures(MeshList& meshes, const std::vector<std::string>& textures)
 {
+    std::vector<std::string> messages;
     for (std::size_t i = 0; i < meshes.size() && i < textures.size(); ++i) {
         // The Textures folder and the texture's name are the program's, found in any case.
         const std::string message =
             attachDdsTexture(textures[i], plat::nativePathWithProgramNames(textures[i], 2), meshes[i], plat::threadLoadBuffer());
         if (!message.empty())
-            showDdsMessage(message);
+            messages.push_back(message);
     }
     releaseLoadBuffer();
+    return messages;
 }

@@ -19,6 +19,6 @@ struct GivenModels {
 // folder-search order. Each mesh is named by its file name and exports beside its folder
 // (Mesh::exportPath). Needs no GL context; shows nothing.
 GivenModels readGivenModels(const std::vector<std::string>& paths);
-// Gives each mesh its texture (0 when refused), showing a refused texture's message in a box as the
-// fixed folder's loading does. Needs a current GL context.
-void attachGivenTextures(MeshList& meshes, const std::vector<std::string>& textures);
+// Gives each mesh its texture (0 when refused) and returns the refused textures' messages, in
+// order, for the caller to show together. Needs a current GL context.
+std::vector<std::string> attachGivenTextures(MeshList& meshes, const std::vector<std::string>& textures);

@@ -4,10 +4,12 @@
 // standard error, so a box that cannot be shown (no display, no core font) is never lost.
 //
 // Implemented features:
-//  [X] Caption as the window title (UTF-8 _NET_WM_NAME, Latin-1 WM_NAME), the text on one line
+//  [X] Caption as the window title (UTF-8 _NET_WM_NAME, Latin-1 WM_NAME)
+//  [X] The text's lines (\n, \r\n) one below the other, each wrapped at a space (else a path
+//      separator, else anywhere) to three quarters of the screen's width, as the Windows box wraps
 //  [X] One "OK" button: Return, keypad Enter, Escape, a click on it or the close box end the box
 //  [X] No owner window: a dialog in the middle of the screen, a third of the way down
-//  [X] As wide as its text, at most as wide as the screen (a longer text is cut at the edge)
+//  [X] As wide as its widest line, as tall as its lines; lines past the screen's height are cut
 //  [X] A box whose window is destroyed or whose connection is killed by another client just ends
 //  [X] No X display (DISPLAY unset, a Wayland session without X): standard error only, no box
 //  [X] Warning icon (MB_ICONEXCLAMATION): a yellow triangle with a black exclamation mark left of the text
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 #include <string>
 #include <vector>
@@ -54,11 +57,12 @@ struct Box {
     ::Window window = 0;
     XFontStruct* font = nullptr;
     GC gc = nullptr;
-    std::vector<XChar2b> text;
+    std::vector<std::vector<XChar2b>> lines; // the text as shown, wrapped
     std::vector<XChar2b> button;
     int width = kMinWidth;
     int height = kMinHeight;
     int textX = 0, textY = 0;
+    int lineStep = 0; // from one line's baseline to the next
     bool warningIcon = false;
     int iconX = 0, iconY = 0;
     XRectangle ok{};
@@ -98,12 +102,18 @@ void onConnectionLost(Display*, void* box)
     static_cast<Box*>(box)->connectionLost = true;
 }
 
-std::vector<XChar2b> shownCharacters(const char* text)
+std::vector<XChar2b> shownCharacters(const char* text, std::size_t length)
 {
     std::vector<XChar2b> out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
-        out.push_back({0, static_cast<unsigned char>(ansiShownCharacter(*p))});
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (std::size_t i = 0; i < length; ++i)
+        out.push_back({0, static_cast<unsigned char>(ansiShownCharacter(bytes[i]))});
     return out;
+}
+
+std::vector<XChar2b> shownCharacters(const char* text)
+{
+    return shownCharacters(text, std::strlen(text));
 }
 
 // Latin-1 is what WM_NAME's STRING type holds; the bytes are the shown characters.
@@ -115,9 +125,66 @@ std::string latin1(const char* text)
     return out;
 }
 
+int widthOf(const Box& box, const XChar2b* text, std::size_t length)
+{
+    return length == 0 ? 0 : XTextWidth16(box.font, text, static_cast<int>(length));
+}
+
 int widthOf(const Box& box, const std::vector<XChar2b>& text)
 {
-    return text.empty() ? 0 : XTextWidth16(box.font, text.data(), static_cast<int>(text.size()));
+    return widthOf(box, text.data(), text.size());
+}
+
+// Where a line wider than maxWidth breaks: after the last space that fits (the space is dropped),
+// else after the last path separator that fits, else after the last character that fits (at least
+// one). Returns the length kept on this line; skip is how many characters the break consumes.
+std::size_t breakAt(const Box& box, const std::vector<XChar2b>& line, std::size_t from, int maxWidth, std::size_t& skip)
+{
+    // A core font's glyphs do not kern: a run's width is the sum of its characters' widths.
+    std::size_t fits = 0;
+    for (int width = 0; from + fits < line.size(); ++fits) {
+        width += widthOf(box, line.data() + from + fits, 1);
+        if (width > maxWidth)
+            break;
+    }
+    skip = 0;
+    if (from + fits == line.size())
+        return fits;
+    for (std::size_t i = fits; i >= 1; --i)
+        if (line[from + i].byte2 == ' ') {
+            skip = 1;
+            return i;
+        }
+    for (std::size_t i = fits; i > 1; --i)
+        if (line[from + i - 1].byte2 == '\\' || line[from + i - 1].byte2 == '/')
+            return i;
+    return std::max<std::size_t>(fits, 1);
+}
+
+// The text's lines (a \r before a \n belongs to the break), each wrapped to maxWidth.
+std::vector<std::vector<XChar2b>> wrappedLines(const Box& box, const char* text, int maxWidth)
+{
+    std::vector<std::vector<XChar2b>> out;
+    const char* start = text;
+    for (;;) {
+        const char* end = std::strchr(start, '\n');
+        std::size_t length = end ? static_cast<std::size_t>(end - start) : std::strlen(start);
+        if (end && length > 0 && start[length - 1] == '\r')
+            --length;
+        const std::vector<XChar2b> line = shownCharacters(start, length);
+        std::size_t from = 0;
+        do {
+            std::size_t skip = 0;
+            const std::size_t kept = line.empty() ? 0 : breakAt(box, line, from, maxWidth, skip);
+            out.emplace_back(line.begin() + static_cast<std::ptrdiff_t>(from),
+                             line.begin() + static_cast<std::ptrdiff_t>(from + kept));
+            from += kept + skip;
+        } while (from < line.size());
+        if (!end)
+            break;
+        start = end + 1;
+    }
+    return out;
 }
 
 unsigned long pixelOf(Box& box, Colour c, unsigned long otherwise)
@@ -132,28 +199,40 @@ unsigned long pixelOf(Box& box, Colour c, unsigned long otherwise)
 }
 
 // The layout of SDL's box: text one line height in and two down, the button centred below it.
-void layOut(Box& box)
+// Further lines follow a line height and two pixels apart, and the button moves down by as much.
+void layOut(Box& box, const char* text)
 {
     const int lineHeight = box.font->ascent + box.font->descent;
     const int textHeight = lineHeight + 2;
-    const int textWidth = widthOf(box, box.text);
     box.textX = textHeight;
     box.textY = 2 * textHeight;
-    int buttonTop = box.text.empty() ? lineHeight : 3 * box.textY / 2;
+    box.lineStep = textHeight;
     if (box.warningIcon) {
-        // The icon left of the text, its middle on the text's line; the text moves right of it.
+        // The icon left of the text, its middle on the first line; the text moves right of it.
         box.iconX = textHeight;
         box.iconY = std::max(lineHeight / 2, box.textY - box.font->ascent / 2 - kIconSize / 2);
         box.textX = box.iconX + kIconSize + textHeight;
-        buttonTop = std::max(buttonTop, box.iconY + kIconSize + lineHeight / 2);
     }
-    if (!box.text.empty())
+    const int screenWidth = DisplayWidth(box.display, DefaultScreen(box.display));
+    const int screenHeight = DisplayHeight(box.display, DefaultScreen(box.display));
+    const int wrapWidth = std::max(widthOf(box, shownCharacters("W")), 3 * screenWidth / 4 - box.textX - textHeight);
+    box.lines = *text ? wrappedLines(box, text, wrapWidth) : std::vector<std::vector<XChar2b>>{};
+    // Lines that would push the button off the screen are cut (standard error has all of them).
+    const int room = (screenHeight - box.textY - 2 * textHeight - 4 * lineHeight) / box.lineStep + 1;
+    if (static_cast<int>(box.lines.size()) > std::max(room, 1))
+        box.lines.resize(static_cast<std::size_t>(std::max(room, 1)));
+    const int extraLines = box.lines.empty() ? 0 : static_cast<int>(box.lines.size()) - 1;
+    int buttonTop = box.lines.empty() ? lineHeight : 3 * box.textY / 2 + extraLines * box.lineStep;
+    if (box.warningIcon)
+        buttonTop = std::max(buttonTop, box.iconY + kIconSize + lineHeight / 2);
+    int textWidth = 0;
+    for (const std::vector<XChar2b>& line : box.lines)
+        textWidth = std::max(textWidth, widthOf(box, line));
+    if (!box.lines.empty())
         box.width = std::max(box.width, box.textX + textHeight + textWidth);
     const int buttonText = widthOf(box, box.button);
     const int buttonWidth = std::max(kMinButtonWidth, buttonText) + lineHeight;
     const int buttonHeight = 2 * lineHeight;
-    // A text wider than the screen is cut at the screen's edge (standard error has all of it).
-    const int screenWidth = DisplayWidth(box.display, DefaultScreen(box.display));
     box.width = std::max(std::min(box.width, screenWidth), buttonWidth + 2 * lineHeight);
     box.height = std::max(box.height, buttonTop + 2 * buttonHeight);
     box.ok.x = static_cast<short>((box.width - buttonWidth) / 2);
@@ -180,9 +259,10 @@ void draw(const Box& box)
         XFillRectangle(box.display, box.window, box.gc, box.iconX + kIconSize / 2 - 2, box.iconY + 24, 4, 4);
     }
     XSetForeground(box.display, box.gc, box.textColour);
-    if (!box.text.empty())
-        XDrawString16(box.display, box.window, box.gc, box.textX, box.textY, box.text.data(),
-                      static_cast<int>(box.text.size()));
+    for (std::size_t i = 0; i < box.lines.size(); ++i)
+        if (!box.lines[i].empty())
+            XDrawString16(box.display, box.window, box.gc, box.textX, box.textY + static_cast<int>(i) * box.lineStep,
+                          box.lines[i].data(), static_cast<int>(box.lines[i].size()));
     // The default button's wider frame, as on SDL's box.
     XSetForeground(box.display, box.gc, box.buttonBackground);
     XFillRectangle(box.display, box.window, box.gc, box.ok.x - 2, box.ok.y - 2, box.ok.width + 4u,
@@ -330,9 +410,8 @@ void showX11Box(const char* text, const char* caption, unsigned type)
         box.buttonBackground = pixelOf(box, kButtonBackground, BlackPixel(box.display, screen));
         box.warningYellow = pixelOf(box, kWarningYellow, WhitePixel(box.display, screen));
         box.black = BlackPixel(box.display, screen);
-        box.text = shownCharacters(text);
         box.button = shownCharacters("OK");
-        layOut(box);
+        layOut(box, text);
         if (createWindow(box, caption))
             runBox(box);
     }

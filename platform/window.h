@@ -78,6 +78,13 @@ bool destroyWindow(HWND window);
 bool showWindow(HWND window, int command);
 // Has the window paint once (sends WM_PAINT).
 bool updateWindow(HWND window);
+// Replaces the window's title; text in the program's encoding (as createWindowEx's title). The
+// same title again changes nothing and costs no request.
+bool setWindowText(HWND window, const char* text);
+// The em dash in the program's encoding, for titles ("-" where the code page has none).
+const char* emDash();
+// As GetKeyState: the high bit set while the key is held. Only VK_SHIFT is asked.
+short getKeyState(int virtualKey);
 
 // Takes the next waiting message for any window of the thread (window null) without blocking.
 // With PM_REMOVE the message leaves the queue. False when nothing is waiting.

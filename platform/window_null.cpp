@@ -10,6 +10,7 @@
 //  [X] translateMessage posts WM_CHAR for key-down codes 0x20 to 0x5A (spaces, digits, letters)
 //  [X] Default window procedure: WM_CLOSE destroys the window
 //  [X] Drops fed by postTestDrop as WM_DROPFILES, whether or not the window accepts them
+//  [X] Titles kept for the test (nullWindowText); Shift held as the test sets it (setTestShiftHeld)
 //  [ ] A frame (the client area is the whole outer size), keyboard layouts, pointer capture
 #include "platform/window_null.h"
 #include "platform/drop_internal.h"
@@ -31,7 +32,10 @@ struct NullWindow {
     WNDPROC proc;
     std::string className;
     bool shown;
+    std::string title;
 };
+
+bool shiftHeld = false;
 
 struct RegisteredClass {
     std::string name;
@@ -96,6 +100,7 @@ void resetNullWindows()
     lastCreated = nullptr;
     quitPosted = false;
     quitCode = 0;
+    shiftHeld = false;
 }
 
 HINSTANCE getModuleHandle()
@@ -134,7 +139,7 @@ bool unregisterClass(const char* className, HINSTANCE)
     return true;
 }
 
-HWND createWindowEx(UINT, const char* className, const char*, UINT style, int, int, int width, int height, HWND,
+HWND createWindowEx(UINT, const char* className, const char* title, UINT style, int, int, int width, int height, HWND,
                     void*, HINSTANCE, void*)
 {
     auto found = findClass(className);
@@ -143,7 +148,7 @@ HWND createWindowEx(UINT, const char* className, const char*, UINT style, int, i
     HWND window = createOffscreenWindow(width, height);
     if (!window)
         return nullptr;
-    windows[window] = NullWindow{found->proc, found->name, (style & WS_VISIBLE) != 0};
+    windows[window] = NullWindow{found->proc, found->name, (style & WS_VISIBLE) != 0, title ? title : ""};
     lastCreated = window;
     if (windows[window].proc(window, WM_CREATE, 0, 0) == -1) { // the procedure refused the window
         destroyWindow(window);
@@ -235,6 +240,36 @@ void postQuitMessage(int exitCode)
 {
     quitPosted = true;
     quitCode = exitCode;
+}
+
+bool setWindowText(HWND window, const char* text)
+{
+    NullWindow* record = find(window);
+    if (!record)
+        return false;
+    record->title = text ? text : "";
+    return true;
+}
+
+const char* emDash()
+{
+    return "\xE2\x80\x94";
+}
+
+short getKeyState(int virtualKey)
+{
+    return virtualKey == static_cast<int>(VK_SHIFT) && shiftHeld ? static_cast<short>(0x8000) : 0;
+}
+
+std::string nullWindowText(HWND window)
+{
+    const NullWindow* record = find(window ? window : lastCreated);
+    return record ? record->title : std::string();
+}
+
+void setTestShiftHeld(bool held)
+{
+    shiftHeld = held;
 }
 
 } // namespace plat

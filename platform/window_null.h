@@ -16,5 +16,9 @@ void postTestMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void postTestDrop(HWND window, const std::vector<std::string>& paths);
 // Forgets every window, class, queued message and quit request.
 void resetNullWindows();
+// The window's title (a null window: the one created last); "" when there is no such window.
+std::string nullWindowText(HWND window);
+// Whether getKeyState(VK_SHIFT) says Shift is held.
+void setTestShiftHeld(bool held);
 
 } // namespace plat

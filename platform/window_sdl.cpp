@@ -10,7 +10,9 @@
 //  [X] WM_CREATE (-1 refuses the window), WM_DESTROY, WM_PAINT from updateWindow, WM_CLOSE on a
 //      close request (also SDL's quit request, which comes from SIGINT or SIGTERM)
 //  [X] WM_KEYDOWN / WM_KEYUP with auto-repeat (lParam: repeat count 1, previous state, transition)
-//      for Tab, Space, Escape, the main digits and the keypad digits (VK_NUMPAD0 to 9, kept apart)
+//      for Tab, Space, Escape, the main digits and the keypad digits (VK_NUMPAD0 to 9, kept apart),
+//      Backspace, the four arrows, Home and End; getKeyState tells whether Shift is held
+//  [X] Window title set again (SDL_SetWindowTitle, the text as given, as at creation)
 //  [X] Left button down, up and double click (CS_DBLCLKS; the Win32 rule, see translateEvent),
 //      moves, wheel with fractions kept; wParam carries MK_LBUTTON only
 //  [X] No mouse capture: moves and releases outside the client area are not delivered
@@ -22,7 +24,7 @@
 //  [ ] Character messages: translateMessage posts no WM_CHAR (the viewer handles none)
 //  [ ] System keys: a key with Alt held (without Ctrl) gives no message, where Win32 gives
 //      WM_SYSKEYDOWN / WM_SYSKEYUP, which the viewer does not handle
-//  [ ] Other keys (letters, arrows, function keys, modifiers, Return ...) give no message
+//  [ ] Other keys (letters, function keys, modifiers, Return ...) give no message
 //  [ ] Right, middle and side buttons give no message (a press still ends a double-click pairing)
 //  [ ] WM_PAINT on exposure, peekMessage's window and range filters, CW_USEDEFAULT
 //  [ ] Minimise/maximise boxes removed (SDL cannot; a fixed size makes most WMs drop maximise)
@@ -328,6 +330,20 @@ WPARAM virtualKeyOf(const SDL_Keysym& key)
         return VK_SPACE;
     case SDL_SCANCODE_ESCAPE:
         return VK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE:
+        return VK_BACK;
+    case SDL_SCANCODE_HOME:
+        return VK_HOME;
+    case SDL_SCANCODE_END:
+        return VK_END;
+    case SDL_SCANCODE_LEFT:
+        return VK_LEFT;
+    case SDL_SCANCODE_UP:
+        return VK_UP;
+    case SDL_SCANCODE_RIGHT:
+        return VK_RIGHT;
+    case SDL_SCANCODE_DOWN:
+        return VK_DOWN;
     default:
         return 0;
     }
@@ -604,6 +620,26 @@ void postQuitMessage(int exitCode)
 {
     quitPosted = true;
     quitCode = exitCode;
+}
+
+bool setWindowText(HWND window, const char* text)
+{
+    if (!isLive(window))
+        return false;
+    text = text ? text : "";
+    if (std::string(SDL_GetWindowTitle(window->sdl)) != text)
+        SDL_SetWindowTitle(window->sdl, text);
+    return true;
+}
+
+const char* emDash()
+{
+    return "\xE2\x80\x94"; // SDL takes titles as UTF-8
+}
+
+short getKeyState(int virtualKey)
+{
+    return virtualKey == static_cast<int>(VK_SHIFT) && (SDL_GetModState() & KMOD_SHIFT) ? static_cast<short>(0x8000) : 0;
 }
 
 void dragAcceptFiles(HWND window, bool accept)

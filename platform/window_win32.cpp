@@ -12,6 +12,7 @@
 //  [X] Messages of windows not made here (the system's own) are peeked and dispatched unchanged
 //  [X] Dropped files: DragAcceptFiles, and the shell's HDROP of WM_DROPFILES read with
 //      DragQueryFileA and freed with DragFinish
+//  [X] SetWindowTextA, GetKeyState; the em dash in the ANSI code page (WideCharToMultiByte)
 //  [ ] Child windows, menus, window data (cbWndExtra is passed on but not readable), several threads
 #include "platform/win32_window_internal.h"
 #include "platform/window.h"
@@ -269,6 +270,35 @@ LRESULT defWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 void postQuitMessage(int exitCode)
 {
     ::PostQuitMessage(exitCode);
+}
+
+bool setWindowText(HWND window, const char* text)
+{
+    ::HWND native = nativeOf(window);
+    if (!native)
+        return false;
+    text = text ? text : "";
+    const int length = ::GetWindowTextLengthA(native);
+    std::string shown(static_cast<std::size_t>(length) + 1, '\0');
+    shown.resize(static_cast<std::size_t>(::GetWindowTextA(native, shown.data(), length + 1)));
+    return shown == text || ::SetWindowTextA(native, text);
+}
+
+const char* emDash()
+{
+    // The code page's own spelling, or "-" where it has none (no default character is used).
+    static const std::string dash = [] {
+        char bytes[8] = {};
+        BOOL defaulted = FALSE;
+        const int n = ::WideCharToMultiByte(CP_ACP, 0, L"\u2014", 1, bytes, sizeof bytes - 1, nullptr, &defaulted);
+        return n > 0 && !defaulted ? std::string(bytes, static_cast<std::size_t>(n)) : std::string("-");
+    }();
+    return dash.c_str();
+}
+
+short getKeyState(int virtualKey)
+{
+    return ::GetKeyState(virtualKey);
 }
 
 void dragAcceptFiles(HWND window, bool accept)

@@ -116,17 +116,18 @@ TEST_F(GivenModelsTest, SomethingElseThanAFileOrAFolderIsSaidSo)
     EXPECT_EQ(given.problems, (std::vector<std::string>{"pipe.m3: is neither a model file nor a folder"}));
 }
 
-TEST_F(GivenModelsTest, TexturesAreFoundInAnyCaseAndARefusedOneIsShownOnce)
+TEST_F(GivenModelsTest, TexturesAreFoundInAnyCaseAndARefusedOneIsSaidOnce)
 {
     writeBytes("project/content/textures/TREE_DIFFUSE.DDS", soundDdsFile(8, 8, "DXT5", 1).build());
     GivenModels given = readGivenModels({"project", "art/models/Bush.M3"});
     ASSERT_EQ(given.meshes.size(), 2u);
-    attachGivenTextures(given.meshes, given.textures);
+    plat::capturedMessageBoxes().clear();
+    const std::vector<std::string> messages = attachGivenTextures(given.meshes, given.textures);
     EXPECT_NE(given.meshes[0].texture, 0u) << "project/content/textures/TREE_DIFFUSE.DDS";
     EXPECT_EQ(given.meshes[1].texture, 0u);
-    ASSERT_EQ(plat::capturedMessageBoxes().size(), 1u);
-    EXPECT_EQ(plat::capturedMessageBoxes()[0].text,
-              "loadDDSTextureFile couldn't find, or failed to load \"art/Textures/Bush_diffuse.dds\"");
+    EXPECT_TRUE(plat::capturedMessageBoxes().empty()) << "the caller shows the messages";
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "loadDDSTextureFile couldn't find, or failed to load \"art/Textures/Bush_diffuse.dds\""}));
 }
 
 } // namespace

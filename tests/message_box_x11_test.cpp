@@ -15,6 +15,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -46,7 +47,9 @@ struct Seen {
     std::string wmName;    // WM_NAME, Latin-1
     std::string netWmName; // _NET_WM_NAME, UTF-8
     int width = 0;
+    int height = 0;
     bool buttonFound = true; // false when no button was drawn
+    int textLines = 0;       // bands of rows holding text above the button
     int warningPixels = 0;   // pixels of the warning icon's yellow
 };
 
@@ -124,13 +127,17 @@ private:
             seen.netWmName = stringProperty(display_, box, XInternAtom(display_, "_NET_WM_NAME", False),
                                             XInternAtom(display_, "UTF8_STRING", False));
             XWindowAttributes attributes{};
-            if (XGetWindowAttributes(display_, box, &attributes))
+            if (XGetWindowAttributes(display_, box, &attributes)) {
                 seen.width = attributes.width;
+                seen.height = attributes.height;
+            }
             // Once the button is drawn, so is everything else.
-            int x = 0, y = 0;
-            seen.buttonFound = findButton(box, attributes, x, y);
-            if (seen.buttonFound)
+            int x = 0, y = 0, buttonTop = 0;
+            seen.buttonFound = findButton(box, attributes, x, y, buttonTop);
+            if (seen.buttonFound) {
                 seen.warningPixels = pixelsOfColour(box, attributes, 255, 204, 0);
+                seen.textLines = bandsOfColour(box, attributes, buttonTop, 209, 207, 205);
+            }
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 seen_.push_back(seen);
@@ -197,7 +204,7 @@ private:
 
     // The middle of the OK button: the run of the button's colour down the box's middle column,
     // once the box has drawn it. False when no button appears.
-    bool findButton(::Window box, const XWindowAttributes& attributes, int& x, int& y)
+    bool findButton(::Window box, const XWindowAttributes& attributes, int& x, int& y, int& top)
     {
         XColor colour{};
         colour.red = 105 * 257;
@@ -221,6 +228,7 @@ private:
             }
             if (first >= 0) {
                 y = (first + last) / 2;
+                top = first;
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -247,6 +255,33 @@ private:
                 count += XGetPixel(image, column, row) == colour.pixel ? 1 : 0;
         XDestroyImage(image);
         return count;
+    }
+
+    // Runs of rows above `above` holding at least one pixel of the colour: the lines of text.
+    int bandsOfColour(::Window box, const XWindowAttributes& attributes, int above, unsigned short r,
+                      unsigned short g, unsigned short b)
+    {
+        XColor colour{};
+        colour.red = static_cast<unsigned short>(r * 257);
+        colour.green = static_cast<unsigned short>(g * 257);
+        colour.blue = static_cast<unsigned short>(b * 257);
+        if (!XAllocColor(display_, DefaultColormap(display_, DefaultScreen(display_)), &colour) || above <= 0)
+            return -1;
+        XImage* image = XGetImage(display_, box, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(above), AllPlanes, ZPixmap);
+        if (!image)
+            return -1;
+        int bands = 0;
+        bool inBand = false;
+        for (int row = 0; row < above; ++row) {
+            bool holds = false;
+            for (int column = 0; column < attributes.width && !holds; ++column)
+                holds = XGetPixel(image, column, row) == colour.pixel;
+            bands += holds && !inBand ? 1 : 0;
+            inBand = holds;
+        }
+        XDestroyImage(image);
+        return bands;
     }
 
     void sendClick(::Window box, int x, int y)
@@ -394,9 +429,10 @@ TEST_F(BesideGlWindow, TheBoxIsWideEnoughForItsTextUpToTheScreensWidth)
                              std::string(100, 'a') + ".dds\"";
     const Case cases[] = {
         {"No.", 200, 200},
-        // Every character of a core font is at least 4 pixels wide.
-        {path, static_cast<int>(4 * path.size()), screenWidth},
-        {std::string(2000, 'W'), screenWidth, screenWidth},
+        // Every character of a core font is at least 4 pixels wide; a longer line wraps at three
+        // quarters of the screen.
+        {path, std::min(static_cast<int>(4 * path.size()), 3 * screenWidth / 4 - 80), 3 * screenWidth / 4},
+        {std::string(2000, 'W'), 3 * screenWidth / 4 - 80, 3 * screenWidth / 4},
     };
     User user({Ending::Return, Ending::Return, Ending::Return});
     ASSERT_TRUE(user.ready());
@@ -409,6 +445,55 @@ TEST_F(BesideGlWindow, TheBoxIsWideEnoughForItsTextUpToTheScreensWidth)
         EXPECT_GE(seen[i].width, cases[i].atLeast) << cases[i].text.size() << " characters";
         EXPECT_LE(seen[i].width, cases[i].atMost) << cases[i].text.size() << " characters";
     }
+}
+
+// The text's lines one below the other, and a line wider than the box wrapped: bands of text rows
+// counted on the screen, and the box's height growing by a line for each.
+TEST_F(BesideGlWindow, EachLineOfTheTextIsDrawnBelowTheOtherAndLongLinesWrap)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    XCloseDisplay(display);
+    std::string words;
+    while (words.size() < 400)
+        words += "cannot open ";
+    const std::string longPath = "Content\\Textures\\" + std::string(300, 'b') + ".dds";
+    struct Case {
+        std::string text;
+        int lines;      // 0: more than one, as many as the wrapping makes
+        const char* what;
+    };
+    const Case cases[] = {
+        {"one line", 1, "one line"},
+        {"Vantorel cannot open:\nnosuch.m3: does not exist\nnotes.txt: is not a model file", 3, "three lines"},
+        {"first\r\nsecond", 2, "CR LF between the lines"},
+        {"above\n\nbelow", 2, "an empty line between two"},
+        {words, 0, "a line of words wider than the box"},
+        {longPath, 0, "a path with no space wider than the box"},
+    };
+    std::vector<Ending> plan(std::size(cases), Ending::Return);
+    User user(plan);
+    ASSERT_TRUE(user.ready());
+    for (const Case& c : cases)
+        plat::messageBox(nullptr, c.text.c_str(), "ERROR", plat::MB_OK | plat::MB_ICONEXCLAMATION);
+    const std::vector<Seen> seen = user.seen();
+    ASSERT_EQ(seen.size(), std::size(cases));
+    const int oneLineHeight = seen[0].height;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        ASSERT_TRUE(seen[i].buttonFound) << c.what;
+        EXPECT_LE(seen[i].width, 3 * screenWidth / 4) << c.what;
+        if (c.lines > 0) {
+            EXPECT_EQ(seen[i].textLines, c.lines) << c.what;
+        } else {
+            EXPECT_GE(seen[i].textLines, 2) << c.what << ": not wrapped";
+        }
+    }
+    // The blank line takes its room: three line heights of text, like the three-line box.
+    EXPECT_GT(seen[1].height, oneLineHeight + 20) << "the box did not grow with its lines";
+    EXPECT_EQ(seen[3].height, seen[1].height);
+    EXPECT_GT(seen[4].height, oneLineHeight) << "a wrapped line did not make the box taller";
 }
 
 // Many boxes in a row: under the sanitizers, no report and no leak at the end of the program.

@@ -18,6 +18,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -332,6 +333,7 @@ TEST(ViewerDrop, DroppedPathsReplaceTheListAndKeepTheView)
     EXPECT_EQ(gViewerState.pitch, -7);
     EXPECT_TRUE(gViewerState.lightOn && gViewerState.normalsOn);
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{
+                              "Vantorel shows these models without their textures:\n"
                               "loadDDSTextureFile couldn't find, or failed to load \"art/Textures/a_diffuse.dds\""}))
         << "only the texture that is not there is said";
     gMeshList.clear();
@@ -356,6 +358,111 @@ TEST(ViewerDrop, ALongListOfBadPathsKeepsTheBoxShort)
         << text;
     EXPECT_EQ(text.find("file12"), std::string::npos) << text;
     EXPECT_EQ(err, "vantorel: file12: is not a model file\nvantorel: file13: is not a model file\n");
+}
+
+// Twenty given models without a Textures folder: one box with a dozen of the texture messages, the
+// rest on standard error; the viewer then runs. The fixed folder keeps one box per texture.
+TEST(ViewerStart, TheTexturesOfGivenModelsAreReportedInOneBox)
+{
+    TempFolder folder;
+    for (int i = 0; i < 20; ++i)
+        addModel("notex/models/m" + std::to_string(100 + i) + ".m3");
+    for (int i = 0; i < 3; ++i)
+        addModel("Content/models/f" + std::to_string(i) + ".m3");
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::size_t boxes;
+        std::string firstBoxStart;
+        std::size_t linesInFirstBox;
+        std::size_t linesOnStandardErrorOnly; // the texture lines past the box's dozen
+    };
+    const Case cases[] = {
+        {"given paths: one box",
+         {"notex/models"},
+         1,
+         "Vantorel shows these models without their textures:\n"
+         "loadDDSTextureFile couldn't find, or failed to load \"notex/Textures/m100_diffuse.dds\"\n",
+         1 + 12 + 1,
+         8},
+        {"the fixed folder: a box per texture", {}, 3,
+         "loadDDSTextureFile couldn't find, or failed to load \"Content\\Textures\\f0_diffuse.dds\"", 1, 0},
+    };
+    for (const Case& c : cases) {
+        resetNullWindows();
+        gViewerState = {};
+        gMeshList.clear();
+        capturedMessageBoxes().clear();
+        postTestMessage(nullptr, WM_KEYUP, VK_ESCAPE, 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runViewer(c.arguments), 0) << c.what;
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::vector<std::string> boxes = boxTexts();
+        ASSERT_EQ(boxes.size(), c.boxes) << c.what;
+        EXPECT_EQ(boxes[0].substr(0, c.firstBoxStart.size()), c.firstBoxStart) << c.what;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(boxes[0].begin(), boxes[0].end(), '\n')) + 1,
+                  c.linesInFirstBox)
+            << c.what << ": " << boxes[0];
+        if (c.linesOnStandardErrorOnly > 0) {
+            EXPECT_NE(boxes[0].find("\n... and 8 more (on standard error)"), std::string::npos) << boxes[0];
+        }
+        std::size_t onStandardErrorOnly = 0;
+        for (std::size_t at = 0; (at = err.find("vantorel: loadDDSTextureFile", at)) != std::string::npos; ++at)
+            ++onStandardErrorOnly;
+        EXPECT_EQ(onStandardErrorOnly, c.linesOnStandardErrorOnly) << c.what << ": " << err;
+    }
+    gMeshList.clear();
+    resetNullWindows();
+}
+
+// With given models the keys step back and to the ends and the title names the shown model and its
+// place; with the fixed folder only Tab steps and the title stays "Vantorel".
+TEST(ViewerStart, GivenModelsStepBackAndToTheEndsAndTheTitleSaysWhere)
+{
+    struct Case {
+        const char* what;
+        std::vector<Input> keys;
+        bool shiftHeld;
+        std::uint32_t fixedMesh; // currentMesh after a frame, with the fixed folder
+        std::uint32_t givenMesh; // and with the same three models given
+        const char* givenTitle;
+    };
+    const Case cases[] = {
+        {"nothing pressed", {}, false, 0, 0, "a.m3 (1/3) \xE2\x80\x94 Vantorel"},
+        {"Tab", {key(WM_KEYDOWN, VK_TAB)}, false, 1, 1, "b.m3 (2/3) \xE2\x80\x94 Vantorel"},
+        {"Shift+Tab from the first goes to the last", {key(WM_KEYDOWN, VK_TAB)}, true, 1, 2, "c.m3 (3/3) \xE2\x80\x94 Vantorel"},
+        {"Backspace", {key(WM_KEYDOWN, VK_END), key(WM_KEYDOWN, VK_BACK)}, false, 0, 1, "b.m3 (2/3) \xE2\x80\x94 Vantorel"},
+        {"Left and Up step back", {key(WM_KEYDOWN, VK_LEFT), key(WM_KEYDOWN, VK_UP)}, false, 0, 1, "b.m3 (2/3) \xE2\x80\x94 Vantorel"},
+        {"Right and Down step on, past the end to the first",
+         {key(WM_KEYDOWN, VK_RIGHT), key(WM_KEYDOWN, VK_DOWN), key(WM_KEYDOWN, VK_DOWN)}, false, 0, 0, "a.m3 (1/3) \xE2\x80\x94 Vantorel"},
+        {"End", {key(WM_KEYDOWN, VK_END)}, false, 0, 2, "c.m3 (3/3) \xE2\x80\x94 Vantorel"},
+        {"Home", {key(WM_KEYDOWN, VK_TAB), key(WM_KEYDOWN, VK_HOME)}, false, 1, 0, "a.m3 (1/3) \xE2\x80\x94 Vantorel"},
+        {"key releases do nothing", {key(WM_KEYUP, VK_END), key(WM_KEYUP, VK_LEFT)}, false, 0, 0, "a.m3 (1/3) \xE2\x80\x94 Vantorel"},
+    };
+    for (const bool given : {false, true}) {
+        for (const Case& c : cases) {
+            resetNullWindows();
+            createMainWindow();
+            ASSERT_NE(gMainWindow, nullptr);
+            gViewerState = {};
+            gMeshList = MeshList(3);
+            gMeshList[0].name = "a.m3", gMeshList[1].name = "b.m3", gMeshList[2].name = "c.m3";
+            gShowingGivenModels = given;
+            setTestShiftHeld(c.shiftHeld);
+            for (const Input& in : c.keys)
+                windowProc(gMainWindow, in.message, in.wParam, in.lParam);
+            updateGivenModelsTitle(gMainWindow);
+            const std::string what = std::string(c.what) + (given ? " (given)" : " (fixed folder)");
+            const std::uint32_t shown = gViewerState.currentMesh >= 3 ? 0 : gViewerState.currentMesh;
+            EXPECT_EQ(shown, given ? c.givenMesh : c.fixedMesh) << what;
+            EXPECT_EQ(nullWindowText(gMainWindow), given ? c.givenTitle : "Vantorel") << what;
+        }
+    }
+    gShowingGivenModels = false;
+    setTestShiftHeld(false);
+    gMeshList.clear();
+    resetNullWindows();
+    gMainWindow = nullptr;
 }
 
 // The window procedure notes a drop's paths for the frame loop and frees the drop.
