@@ -83,8 +83,8 @@ Vec3 faceNormal(const VertexRecord& a, const VertexRecord& b, const VertexRecord
 
 // Whether the triangle's front (counter-clockwise, as glTF has it) faces away from the side its
 // vertex normals point to. The turn from the model's axes to glTF's keeps that answer, so it is
-// asked in the model's axes.
-bool facesAgainstNormals(const VertexRecord& a, const VertexRecord& b, const VertexRecord& c)
+// asked in the model's axes, in doubles.
+bool facesAgainstNormalsExactly(const VertexRecord& a, const VertexRecord& b, const VertexRecord& c)
 {
     const double e1[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
     const double e2[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
@@ -93,13 +93,36 @@ bool facesAgainstNormals(const VertexRecord& a, const VertexRecord& b, const Ver
     return face[0] * normals[0] + face[1] * normals[1] + face[2] * normals[2] < 0;
 }
 
+// The same answer, asked in floats first: their result has the doubles' sign whenever it stands
+// clear of its rounding bound (1e-5 of the sizes of its terms before they cancel, far above the
+// few float roundings each takes, and an absolute part for products below the normal floats); a
+// result within the bound, or one that overflows, is asked again in doubles.
+bool facesAgainstNormals(const VertexRecord& a, const VertexRecord& b, const VertexRecord& c)
+{
+    const float e1[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+    const float e2[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+    const float face[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const float size[3] = {std::fabs(e1[1] * e2[2]) + std::fabs(e1[2] * e2[1]), std::fabs(e1[2] * e2[0]) + std::fabs(e1[0] * e2[2]),
+                           std::fabs(e1[0] * e2[1]) + std::fabs(e1[1] * e2[0])};
+    const float normals[3] = {a.nx + b.nx + c.nx, a.ny + b.ny + c.ny, a.nz + b.nz + c.nz};
+    const float dot = face[0] * normals[0] + face[1] * normals[1] + face[2] * normals[2];
+    // The normals' sizes before their sum, which may cancel.
+    const float sums[3] = {std::fabs(a.nx) + std::fabs(b.nx) + std::fabs(c.nx), std::fabs(a.ny) + std::fabs(b.ny) + std::fabs(c.ny),
+                           std::fabs(a.nz) + std::fabs(b.nz) + std::fabs(c.nz)};
+    const float magnitude = sums[0] * (size[0] + 1e-30f) + sums[1] * (size[1] + 1e-30f) + sums[2] * (size[2] + 1e-30f);
+    const float bound = 1e-5f * magnitude + 1e-30f;
+    if (std::isfinite(magnitude) && std::isfinite(dot) && std::fabs(dot) > bound)
+        return dot < 0;
+    return facesAgainstNormalsExactly(a, b, c);
+}
+
 // The triangles as the file holds them. The viewer culls no faces and lights both sides of a
 // triangle with the normals as stored, whichever way it is wound; glTF lights a triangle's back
 // with its normals reversed. So each triangle is wound to face where its normals point (and the
 // material is double-sided). A triangle that names one vertex twice has no area: the viewer
 // draws nothing of it, and it is left out (glTF's validator would point it out).
 struct GltfTriangles {
-    std::unique_ptr<std::uint16_t[]> indices; // whole triangles, as written (not zeroed first)
+    IndexArray indices; // whole triangles, as written (not zeroed first), in memory reused model to model
     std::size_t indexCount = 0;
     std::uint64_t withoutArea = 0;
     std::uint64_t turned = 0;
@@ -112,8 +135,8 @@ GltfTriangles prepareTriangles(const Mesh& mesh)
     if (mesh.vertices.empty())
         return out;
     const std::size_t whole = mesh.indices.size() / 3 * 3;
-    out.indices.reset(new std::uint16_t[whole ? whole : 1]);
-    std::uint16_t* written = out.indices.get();
+    out.indices.resize(whole ? whole : 1);
+    std::uint16_t* written = out.indices.data();
     for (std::size_t t = 0; t < whole; t += 3) {
         const std::uint16_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
         if (a == b || b == c || a == c) {
@@ -128,17 +151,19 @@ GltfTriangles prepareTriangles(const Mesh& mesh)
         written += 3;
         out.wide = out.wide || a == kPrimitiveRestart16 || b == kPrimitiveRestart16 || c == kPrimitiveRestart16;
     }
-    out.indexCount = static_cast<std::size_t>(written - out.indices.get());
+    out.indexCount = static_cast<std::size_t>(written - out.indices.data());
     return out;
 }
 
 // glTF wants unit normals, while the viewer keeps the decoded ones at about half length. A zero
 // normal has no direction to keep; it takes that of the first triangle (as written) that uses the
 // vertex and has an area, as glTF readers light a mesh without normals, else up.
-std::unique_ptr<float[]> unitNormals(const Mesh& mesh, const GltfTriangles& triangles)
+using FloatArray = std::vector<float, plat::ArrayAllocator<float>>;
+
+FloatArray unitNormals(const Mesh& mesh, const GltfTriangles& triangles)
 {
     const std::size_t count = mesh.vertices.size();
-    std::unique_ptr<float[]> out(new float[3 * count]); // every entry is set below
+    FloatArray out(3 * count); // every entry is set below
     std::vector<std::uint8_t> pending; // per vertex, once one has a zero normal
     for (std::size_t i = 0; i < count; ++i) {
         const Vec3 normal = gltfNormal(mesh.vertices[i]);
@@ -156,7 +181,7 @@ std::unique_ptr<float[]> unitNormals(const Mesh& mesh, const GltfTriangles& tria
     }
     if (pending.empty())
         return out;
-    const std::uint16_t* written = triangles.indices.get();
+    const std::uint16_t* written = triangles.indices.data();
     for (std::size_t t = 0; t + 2 < triangles.indexCount; t += 3) {
         const std::uint16_t a = written[t], b = written[t + 1], c = written[t + 2];
         if (!pending[a] && !pending[b] && !pending[c])
@@ -404,8 +429,8 @@ bool emitGlb(const GlbPlan& plan, const Mesh& mesh, const std::vector<std::uint8
             std::memcpy(at, p, 12);
         }
     }
-    const std::unique_ptr<float[]> normals = unitNormals(mesh, plan.triangles);
-    out.putLarge(normals.get(), vertexCount * 12);
+    const FloatArray normals = unitNormals(mesh, plan.triangles);
+    out.putLarge(normals.data(), vertexCount * 12);
     if (plan.contents.textured) {
         // glTF's (0, 0) is the image's top left, and so is the viewer's: the first row of the
         // texture (the PNG's top row) is v = 0. The coordinates go in as they are.
@@ -418,7 +443,7 @@ bool emitGlb(const GlbPlan& plan, const Mesh& mesh, const std::vector<std::uint8
             }
         }
     }
-    const std::uint16_t* indices = plan.triangles.indices.get();
+    const std::uint16_t* indices = plan.triangles.indices.data();
     const std::size_t indexCount = plan.triangles.indexCount;
     if (layout.wideIndices) {
         for (std::size_t first = 0; first < indexCount; first += kVerticesAtOnce) {

@@ -5,7 +5,8 @@
 //  [X] Program paths with '\' mapped to '/'; native paths as given, '/' the only separator
 //  [X] On a missing entry, the program's names looked up again without regard to ASCII case, one
 //      folder at a time (readdir), so that content made on Windows opens; nothing extra otherwise
-//  [X] Whole-file read of regular files only, opened without blocking so a FIFO is refused
+//  [X] Whole-file read of regular files only, opened without blocking so a FIFO is refused; a
+//      buffer too small is replaced, not grown, by one advised for huge pages
 //  [X] Temporary files made with O_EXCL | O_NOFOLLOW, renamed over the target (a link at the
 //      target is replaced, not written through); a file without write bits counts as read-only
 //  [X] Folder search by readdir, '*' and '?' matched without regard to ASCII case
@@ -14,6 +15,7 @@
 //  [ ] Locking against other writers of the same target (the last rename wins)
 #include "platform/files.h"
 #include "platform/files_internal.h"
+#include "platform/memory.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -146,6 +148,13 @@ ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
         ::close(fd);
         out.clear();
         return ReadStatus::TooLarge;
+    }
+    if (out.capacity() < size) {
+        // What out held is read over: its storage is replaced rather than grown (nothing copied),
+        // and the new one asked for huge pages before the zero-fill first touches it.
+        std::vector<std::uint8_t>().swap(out);
+        out.reserve(static_cast<std::size_t>(size));
+        adviseHugePages(out.data(), out.capacity());
     }
     out.resize(static_cast<std::size_t>(size));
     std::size_t done = 0;

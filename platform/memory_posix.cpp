@@ -12,6 +12,7 @@
 //      (a scan loaded again, the workers of a converter); any other unmapped
 //  [X] operator new's memory when a region cannot be mapped or the region table is full
 //  [X] Calls from any thread (one lock); the table outlives every static array holder
+//  [X] Huge-page advice for other memory: every 2 MiB block the range given reaches
 //  [ ] Reuse of the space of arrays given back in the middle of a region while others in it live
 //      (the arrays a program keeps stay until it ends; the tools give each model's back together)
 #include "platform/memory.h"
@@ -63,9 +64,7 @@ char* mapAligned(std::size_t size)
     char* end = start + reserved;
     if (end > aligned + size)
         ::munmap(aligned + size, static_cast<std::size_t>(end - (aligned + size)));
-#ifdef MADV_HUGEPAGE
-    ::madvise(aligned, size, MADV_HUGEPAGE); // a hint: without it the region works on small pages
-#endif
+    adviseHugePages(aligned, size);
     return aligned;
 }
 
@@ -122,6 +121,19 @@ void* takeFromRegions(std::size_t step)
 }
 
 } // namespace
+
+void adviseHugePages(void* memory, std::size_t bytes) noexcept
+{
+    if (bytes == 0)
+        return;
+    // Every 2 MiB block the range reaches: the ends of a range from the allocator rarely fall on
+    // a boundary, and the advice changes nothing but the size of the pages a first touch maps.
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(memory) / kHugePage * kHugePage;
+    const std::uintptr_t end = roundUp(reinterpret_cast<std::uintptr_t>(memory) + bytes, kHugePage);
+#ifdef MADV_HUGEPAGE
+    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE); // a hint: without it, small pages
+#endif
+}
 
 void* takeArrayMemory(std::size_t bytes)
 {

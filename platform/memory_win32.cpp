@@ -3,7 +3,7 @@
 //
 // Implemented features:
 //  [X] Arrays from operator new, aligned to 64
-//  [ ] Large pages (need SeLockMemoryPrivilege)
+//  [ ] Large pages (need SeLockMemoryPrivilege); huge-page advice does nothing
 #include "platform/memory.h"
 
 namespace plat {
@@ -16,6 +16,10 @@ void* takeArrayMemory(std::size_t bytes)
 void giveBackArrayMemory(void* memory, std::size_t) noexcept
 {
     ::operator delete(memory, std::align_val_t{64});
+}
+
+void adviseHugePages(void*, std::size_t) noexcept
+{
 }
 
 } // namespace plat

@@ -405,6 +405,53 @@ TEST(GltfName, NodeMeshAndMaterialCarryTheBaseNameInUtf8)
     EXPECT_EQ(loaded.model.nodes.at(0).name, "");
 }
 
+// Triangles whose winding a sum in floats alone gets wrong: the vertex normals' z parts cancel
+// (1e8 + 3 - 1e8 is 0 in floats, 3 in doubles) while a small tilt of the face along y points
+// the other way. The written winding follows the exact sum, and so do triangles clear of any
+// rounding, and ones that would overflow a float.
+TEST(GltfWinding, FollowsTheExactSumWhereFloatsWouldCancelOrOverflow)
+{
+    struct Case {
+        const char* what;
+        float tilt;      // c's z, so the face is (0, -tilt, 1) in the model's axes
+        float normalY;   // each vertex's y normal
+        float middleZ;   // b's z normal, between 1e8 and -1e8
+        float scale;     // of every position
+        bool turned;
+    };
+    const Case cases[] = {
+        {"cancelling normals, exact sum in front", 0.5f, 1.0f / 3, 3, 1, false},
+        {"cancelling normals, exact sum behind", 0.5f, -1.0f / 3, -3, 1, true},
+        {"plain, in front", 0, 0, 1e9f, 1, false},
+        {"plain, behind", 0, 0, -1e9f, 1, true},
+        {"positions whose products overflow a float", 0, 0, -1e9f, 1e30f, true},
+    };
+    for (const Case& c : cases) {
+        Mesh mesh;
+        mesh.name = "w.m3";
+        mesh.vertices.resize(3);
+        const float positions[3][3] = {{0, 0, 0}, {c.scale, 0, 0}, {0, c.scale, c.tilt * c.scale}};
+        const float normalZ[3] = {1e8f, c.middleZ, -1e8f};
+        for (int i = 0; i < 3; ++i) {
+            VertexRecord& v = mesh.vertices[i];
+            v = VertexRecord{0, 0, 0, c.normalY, normalZ[i], positions[i][0], positions[i][1], positions[i][2]};
+        }
+        mesh.indices = {0, 1, 2};
+        mesh.vertexCount = 3;
+        mesh.indexCount = 3;
+        std::vector<std::uint8_t> glb;
+        const GlbContents contents = buildGlb(mesh, nullptr, glb);
+        ASSERT_EQ(contents.problem, nullptr) << c.what;
+        EXPECT_EQ(contents.trianglesTurned, c.turned ? 1u : 0u) << c.what;
+        const Loaded loaded = load(glb);
+        ASSERT_TRUE(loaded.ok) << c.what << loaded.errors;
+        const std::vector<std::vector<double>> written = elements(loaded.model, loaded.model.meshes[0].primitives[0].indices);
+        const std::vector<double> expected = c.turned ? std::vector<double>{0, 2, 1} : std::vector<double>{0, 1, 2};
+        ASSERT_EQ(written.size(), 3u) << c.what;
+        EXPECT_EQ((std::vector<double>{written[0][0], written[1][0], written[2][0]}), expected) << c.what;
+    }
+}
+
 TEST(GltfRefused, PositionsThatAreNotFiniteNumbers)
 {
     for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
