@@ -21,6 +21,9 @@ VANTOREL_PACKAGES_BENCH="libassimp-dev f3d"
 # package and the installer (imagemagick makes the installer's icon), dpkg-dev to unpack the
 # libraries' Debian source packages (the tests under wine also need the DISPLAY list).
 VANTOREL_PACKAGES_WINDOWS="g++-mingw-w64-x86-64 googletest wine wine64 zip nsis imagemagick dpkg-dev"
+# The browser edition (scripts/build-web): Debian's emscripten and node, dpkg-dev to unpack the
+# libraries' source packages, zip for the site's archive; its tests drive Debian's chromium.
+VANTOREL_PACKAGES_WEB="emscripten nodejs dpkg-dev zip chromium"
 
 ensure_packages() {
     local missing=()
@@ -34,9 +37,9 @@ ensure_packages() {
     echo "Installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    if ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/vantorel-apt.log 2>&1; then
+    if ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >/tmp/vantorel-apt.log 2>&1; then
         $sudo apt-get update -qq >/dev/null 2>&1
-        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/vantorel-apt.log 2>&1 || {
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >/tmp/vantorel-apt.log 2>&1 || {
             echo "apt-get install failed; see /tmp/vantorel-apt.log" >&2
             return 1
         }
