@@ -8,9 +8,9 @@ target_link_libraries(vt_png PUBLIC vt_files PNG::PNG)
 add_library(vt_texture_png INTERFACE)
 target_link_libraries(vt_texture_png INTERFACE vt_dxt_decode vt_png)
 
-if(WIN32)
-    # nlohmann-json is headers only: the Windows build takes the build machine's Debian headers
-    # through a folder of their own, so that no other host header is on the cross compiler's path.
+if(WIN32 OR EMSCRIPTEN)
+    # nlohmann-json is headers only: the Windows and browser builds take the build machine's Debian
+    # headers through a folder of their own, so that no other host header is on the cross compiler's path.
     find_path(VT_HOST_NLOHMANN_DIR nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
     file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/host-headers)
     file(CREATE_LINK ${VT_HOST_NLOHMANN_DIR}/nlohmann ${CMAKE_BINARY_DIR}/host-headers/nlohmann SYMBOLIC)

@@ -3,7 +3,8 @@
 // product half-to-even gives the six decimals printf prints; other values go to std::to_chars.
 #include "export/number_format.h"
 
-#include <charconv>
+#include "platform/toolchain_gaps.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -54,8 +55,7 @@ char* formatFixed6(double value, char* out)
     std::memcpy(&bits, &magnitude, sizeof bits);
     const bool fewSignificantBits = (bits & 0x3FFF) == 0; // low 14 of 53 significand bits clear
     if (!fewSignificantBits || magnitude >= 1e12) {
-        std::to_chars_result done = std::to_chars(out, out + kMaxFixed6Chars, value, std::chars_format::fixed, 6);
-        return done.ptr;
+        return plat::toCharsFixed(out, out + kMaxFixed6Chars, value, 6);
     }
 
     const double scaled = magnitude * 1e6; // exact: at most 39 + 14 significant bits

@@ -4,6 +4,7 @@
 #include "export/obj_writer.h"
 
 #include "export/number_format.h"
+#include "platform/toolchain_gaps.h"
 
 #include <algorithm>
 #include <atomic>
@@ -273,7 +274,7 @@ std::atomic<unsigned> sharedExports{0};
 bool formatObjBlocks(const Mesh& mesh, const ObjExtras& extras, BlockSink sink, bool share)
 {
     const ObjText text(mesh, extras);
-    if (!share || text.lineCount() <= kLinesToShare)
+    if (!share || !plat::kThreadsStart || text.lineCount() <= kLinesToShare)
         return formatInTurn(text, sink);
     const unsigned exports = ++sharedExports;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());

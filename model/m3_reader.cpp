@@ -4,9 +4,9 @@
 #include "model/mesh.h"
 
 #include "platform/files.h"
+#include "platform/toolchain_gaps.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace {
 
@@ -89,9 +89,9 @@ void decodeVertices(const std::uint8_t* source, std::uint64_t stride, std::uint6
         o.nx = static_cast<float>(static_cast<std::int32_t>(normal << 24) >> 24) / 254.0f;
         o.ny = static_cast<float>(static_cast<std::int32_t>(normal << 16) >> 24) / 254.0f;
         o.nz = static_cast<float>(static_cast<std::int32_t>(normal << 8) >> 24) / 254.0f;
-        o.x = std::bit_cast<float>(x);
-        o.y = std::bit_cast<float>(y);
-        o.z = std::bit_cast<float>(z);
+        o.x = plat::bitCast<float>(x);
+        o.y = plat::bitCast<float>(y);
+        o.z = plat::bitCast<float>(z);
     }
 }
 

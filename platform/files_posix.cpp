@@ -126,6 +126,14 @@ ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
     // before the read, so a buffer reused from file to file is read over as it stands.
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused just below.
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+#if defined(__EMSCRIPTEN__)
+    // The browser build's node file system opens without O_NONBLOCK: a FIFO is refused before.
+    struct stat before;
+    if (::stat(path.native.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+        out.clear();
+        return ReadStatus::NotRegularFile;
+    }
+#endif
     int fd = ::open(path.native.c_str(), flags);
     if (fd < 0 && mayBeOtherCase(path, errno)) {
         const std::string found = pathAsFound(path);
@@ -339,7 +347,11 @@ PathKind pathKind(const FilePath& path)
 
 bool standardErrorIsTerminal()
 {
+#if defined(__EMSCRIPTEN__)
+    return false; // emscripten's streams all say they are terminals; node's and the page's are not
+#else
     return ::isatty(STDERR_FILENO) == 1;
+#endif
 }
 
 } // namespace plat

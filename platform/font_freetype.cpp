@@ -11,6 +11,7 @@
 //  [ ] Width, escapement, orientation, underline, strike-out (ignored); antialiasing (glBitmap is 1 bit)
 #include "platform/gl_context.h"
 #include "platform/gl_dc_internal.h"
+#include "platform/font_glyphs.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -120,11 +121,6 @@ FT_ULong unicodeOf(std::uint32_t code)
     return code;
 }
 
-struct GlyphBitmap {
-    int width = 0, rows = 0;
-    float xorig = 0, yorig = 0, advance = 0;
-};
-
 // Renders one character into bits (bottom row first, rows byte-aligned); bits keeps at least one
 // byte, so an empty glyph still has a pointer to hand glBitmap.
 GlyphBitmap renderGlyph(FT_Face face, FT_ULong unicode, bool embolden, std::vector<GLubyte>& bits)
@@ -212,12 +208,13 @@ bool deleteObject(HGDIOBJ object)
     return true;
 }
 
-bool wglUseFontBitmaps(HDC dc, std::uint32_t first, std::uint32_t count, std::uint32_t listBase)
+namespace {
+
+// Calls draw(code, glyph, bits) for each character of the font (null: the default font).
+template <class Draw>
+bool forEachGlyph(const Font* font, std::uint32_t first, std::uint32_t count, Draw draw)
 {
-    if (!dc)
-        return false;
     Font fallback;
-    const Font* font = isFont(dc->selectedFont) ? dc->selectedFont : nullptr;
     if (!font) {
         if (!findFace("monospace", 0, false, fallback))
             return false;
@@ -235,26 +232,49 @@ bool wglUseFontBitmaps(HDC dc, std::uint32_t first, std::uint32_t count, std::ui
     bool ok = setSize(face, font->height);
     if (ok) {
         bool embolden = font->bold && !(face->style_flags & FT_STYLE_FLAG_BOLD);
-        // The bitmaps are read when each list is compiled: set the unpack state they are laid out for.
-        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
-        glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
         std::vector<GLubyte> bits;
         for (std::uint32_t i = 0; i < count; ++i) {
             GlyphBitmap glyph = renderGlyph(face, unicodeOf(first + i), embolden, bits);
-            glNewList(listBase + i, GL_COMPILE);
-            glBitmap(glyph.width, glyph.rows, glyph.xorig, glyph.yorig, glyph.advance, 0.0f, bits.data());
-            glEndList();
+            draw(first + i, glyph, bits);
         }
-        glPopClientAttrib();
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     return ok;
+}
+
+} // namespace
+
+bool wglUseFontBitmaps(HDC dc, std::uint32_t first, std::uint32_t count, std::uint32_t listBase)
+{
+    if (!dc)
+        return false;
+    // The bitmaps are read when each list is compiled: set the unpack state they are laid out for.
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    const bool ok = forEachGlyph(isFont(dc->selectedFont) ? dc->selectedFont : nullptr, first, count,
+                                 [&](std::uint32_t code, const GlyphBitmap& glyph, const std::vector<GLubyte>& bits) {
+                                     glNewList(listBase + code - first, GL_COMPILE);
+                                     glBitmap(glyph.width, glyph.rows, glyph.xorig, glyph.yorig, glyph.advance, 0.0f,
+                                              bits.data());
+                                     glEndList();
+                                 });
+    glPopClientAttrib();
+    return ok;
+}
+
+bool renderFontGlyphs(HFONT font, std::uint32_t first, std::uint32_t count, std::vector<FontGlyph>& glyphs)
+{
+    glyphs.clear();
+    return forEachGlyph(isFont(font) ? font : nullptr, first, count,
+                        [&](std::uint32_t, const GlyphBitmap& glyph, const std::vector<GLubyte>& bits) {
+                            glyphs.push_back({glyph, bits});
+                        });
 }
 
 } // namespace plat

@@ -15,12 +15,17 @@
 
 std::uint32_t gFontListBase = 0;
 
+plat::HFONT createOverlayFont()
+{
+    return plat::createFont(-18, 0, 0, 0, plat::FW_BOLD, 0, 0, 0, plat::ANSI_CHARSET, plat::OUT_TT_PRECIS,
+                            plat::CLIP_DEFAULT_PRECIS, plat::ANTIALIASED_QUALITY,
+                            plat::FF_DONTCARE | plat::DEFAULT_PITCH, "Courier New");
+}
+
 void buildOverlayFont(plat::HDC dc)
 {
     gFontListBase = glGenLists(96);
-    plat::HFONT font = plat::createFont(-18, 0, 0, 0, plat::FW_BOLD, 0, 0, 0, plat::ANSI_CHARSET, plat::OUT_TT_PRECIS,
-                                        plat::CLIP_DEFAULT_PRECIS, plat::ANTIALIASED_QUALITY,
-                                        plat::FF_DONTCARE | plat::DEFAULT_PITCH, "Courier New");
+    plat::HFONT font = createOverlayFont();
     plat::HGDIOBJ previous = plat::selectObject(dc, font);
     plat::wglUseFontBitmaps(dc, 32, 96, gFontListBase);
     plat::selectObject(dc, previous);

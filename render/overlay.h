@@ -8,7 +8,10 @@
 // The first of 96 display lists, one per character code 32 to 127.
 extern std::uint32_t gFontListBase;
 
-// Builds the lists from bold 18-pixel "Courier New"; needs a current context on dc.
+// The overlay's font, bold 18-pixel "Courier New" (the browser edition bakes its glyphs).
+plat::HFONT createOverlayFont();
+
+// Builds the lists from that font; needs a current context on dc.
 void buildOverlayFont(plat::HDC dc);
 
 // Formats one line (at most 255 characters; longer text is cut) and draws it at the current

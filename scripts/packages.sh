@@ -26,6 +26,9 @@ VANTOREL_PACKAGES_BENCH="libassimp-dev f3d"
 # package and the installer (imagemagick makes the installer's icon), dpkg-dev to unpack the
 # libraries' Debian source packages (the tests under wine also need the DISPLAY list).
 VANTOREL_PACKAGES_WINDOWS="g++-mingw-w64-x86-64 googletest wine wine64 zip nsis imagemagick dpkg-dev"
+# The browser edition (scripts/build-web): Debian's emscripten and node, dpkg-dev to unpack the
+# libraries' source packages, zip for the site's archive; its tests drive Debian's chromium.
+VANTOREL_PACKAGES_WEB="emscripten nodejs dpkg-dev zip chromium"
 
 ensure_packages() {
     local missing=()

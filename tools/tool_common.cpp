@@ -9,6 +9,7 @@
 
 #include "model/mesh.h"
 #include "platform/files.h"
+#include "platform/toolchain_gaps.h"
 
 #include <algorithm>
 #include <atomic>
@@ -280,6 +281,10 @@ bool runJobs(std::vector<Job>& jobs, unsigned workers, const std::function<void(
         if (finishThread)
             finishThread();
     };
+    if (!plat::kThreadsStart) { // one job after another on this thread, then their reports
+        worker();
+        return printInInputOrder(jobs, done, showProgress);
+    }
     // workers threads work; this one only prints, so it never takes a worker's place.
     std::vector<std::thread> threads;
     const std::size_t count = std::min<std::size_t>(workers, jobs.size());

@@ -6,3 +6,6 @@ target_link_libraries(vantorel-make-samples PRIVATE vt_writers vt_tool_common)
 # The hostile content generator for the hardening tests: damaged models and textures, odd names.
 add_executable(vantorel-make-hostile tools/make_hostile_content.cpp)
 target_link_libraries(vantorel-make-hostile PRIVATE vt_writers vt_fixture_files)
+# The overlay font's glyphs for the browser build (scripts/build-web runs it from this tree).
+add_executable(vantorel-bake-font tools/bake_font.cpp)
+target_link_libraries(vantorel-bake-font PRIVATE vt_viewer vt_gl_offscreen)

@@ -1,0 +1,8 @@
+# The browser edition's tests (label web), run by scripts/test in the browser build's tree: the
+# converter core in node against the desktop converter of VANTOREL_HOST_TOOLS_DIR, and the page in
+# headless Chromium through playwright-core (web/tests/package.json, installed by scripts/test).
+set(VT_HOST ${VANTOREL_HOST_TOOLS_DIR})
+add_test(NAME web.convert_node
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/convert_node.sh $<TARGET_FILE:vantorel-convert>
+                 ${VT_HOST}/vantorel-convert ${VT_HOST}/vantorel-make-samples ${VT_HOST}/vantorel-make-hostile)
+set_tests_properties(web.convert_node PROPERTIES LABELS web TIMEOUT 600)
