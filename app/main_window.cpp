@@ -4,6 +4,7 @@
 #include "app/given_paths.h"
 #include "app/scene.h"
 #include "app/viewer_state.h"
+#include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/win_constants.h"
 #include "render/renderer.h"
@@ -36,6 +37,19 @@ void createMainWindow()
     }
 }
 
+unsigned millisecondsUntilNextFrame(const FramePacing& pacing, std::chrono::steady_clock::time_point now,
+                                    int refreshRate)
+{
+    if (!pacing.started)
+        return 0;
+    const auto period = std::chrono::microseconds(1000000 / (refreshRate > 0 ? refreshRate : 60));
+    const auto left = pacing.lastFrameStart + period - now;
+    // Less than a millisecond left is not waited for: a synced swap's frames come a hair early.
+    return left >= std::chrono::milliseconds(1)
+               ? static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count())
+               : 0;
+}
+
 int runViewer(const std::vector<std::string>& arguments)
 {
     const ViewerOptions options = readViewerOptions(arguments);
@@ -62,6 +76,9 @@ int runViewer(const std::vector<std::string>& arguments)
             return 1;
     }
     gShowingGivenModels = !options.paths.empty();
+    // Started with nothing to show (the desktop menu starts it in the home folder): the window
+    // says what to do. Where a Content folder exists, it shows what that holds, as always.
+    gNoContentHint = options.paths.empty() && pathKind(programPath("Content")) == PathKind::Missing;
 
     createMainWindow();
     if (!gMainWindow) {
@@ -81,11 +98,20 @@ int runViewer(const std::vector<std::string>& arguments)
     reportTextureProblems(refusedTextures);
     Msg message;
     message.message = 0;
+    FramePacing pacing;
+    const int refreshRate = displayRefreshRate(gMainWindow);
     while (message.message != WM_QUIT) {
         if (peekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
             translateMessage(&message);
             dispatchMessage(&message);
         } else {
+            const auto now = std::chrono::steady_clock::now();
+            if (const unsigned wait = millisecondsUntilNextFrame(pacing, now, refreshRate); wait > 0) {
+                waitForMessage(wait); // input is still handled at once
+                continue;
+            }
+            pacing.lastFrameStart = now;
+            pacing.started = true;
             if (!gDroppedPaths.empty())
                 openDroppedPaths(); // between two frames
             updateGivenModelsTitle(gMainWindow);

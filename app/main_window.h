@@ -3,11 +3,25 @@
 
 #include "platform/window.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 // The main window; null until created (and when creation failed).
 extern plat::HWND gMainWindow;
+
+// Frames no closer than one display refresh: where the buffer swap returns at once (no vertical
+// sync: virtual machines, remote desktops, software GL) a frame starts no sooner than a refresh
+// period (60 Hz where the rate is not known) after the last one began, waiting for input
+// meanwhile; where the swap waits for the display, frames come a period apart anyway and nothing
+// is waited for.
+struct FramePacing {
+    std::chrono::steady_clock::time_point lastFrameStart{};
+    bool started = false;
+};
+// How long the next frame has to wait from now, in whole milliseconds (0: draw it now).
+unsigned millisecondsUntilNextFrame(const FramePacing& pacing, std::chrono::steady_clock::time_point now,
+                                    int refreshRate);
 
 // Registers the "Vantorel" class and creates and shows the 800 x 600 main window.
 void createMainWindow();

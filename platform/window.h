@@ -97,6 +97,11 @@ LRESULT dispatchMessage(const Msg* message);
 LRESULT defWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Posts WM_QUIT with the exit code; peek returns it once no other message is waiting.
 void postQuitMessage(int exitCode);
+// As MsgWaitForMultipleObjects with no handles: returns once a message waits for the thread (at
+// once when one already does) or after milliseconds.
+void waitForMessage(unsigned milliseconds);
+// The refresh rate of the display the window is on, in Hz; 0 when it is not known.
+int displayRefreshRate(HWND window);
 
 // Lets the window take files dropped on it (WM_DROPFILES), or stops it.
 void dragAcceptFiles(HWND window, bool accept);

@@ -10,6 +10,9 @@
 //  [X] translateMessage posts WM_CHAR for key-down codes 0x20 to 0x5A (spaces, digits, letters)
 //  [X] Default window procedure: WM_CLOSE destroys the window
 //  [X] Drops fed by postTestDrop as WM_DROPFILES, whether or not the window accepts them
+//  [X] Messages the test times (postTestMessageAfter) join the queue when due, counted from the
+//      first look at the queue after they were posted (a frame loop's start); waitForMessage
+//      sleeps until one is, or for its time; no known refresh rate
 //  [X] Titles kept for the test (nullWindowText); Shift held as the test sets it (setTestShiftHeld)
 //  [ ] A frame (the client area is the whole outer size), keyboard layouts, pointer capture
 #include "platform/window_null.h"
@@ -18,10 +21,12 @@
 #include "platform/win_constants.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <string>
 #include <strings.h>
+#include <thread>
 #include <vector>
 
 namespace plat {
@@ -49,6 +54,32 @@ std::deque<Msg> queue;
 bool quitPosted = false;
 int quitCode = 0;
 
+struct TimedMessage {
+    std::chrono::milliseconds delay;
+    std::chrono::steady_clock::time_point due; // set when the queue is first looked at
+    bool counting;
+    Msg message;
+};
+std::vector<TimedMessage> timed; // in the order posted
+
+// Moves the timed messages that are due into the queue, in the order they were posted.
+void takeDueMessages()
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = timed.begin(); it != timed.end();) {
+        if (!it->counting) {
+            it->due = now + it->delay;
+            it->counting = true;
+        }
+        if (it->due <= now) {
+            queue.push_back(it->message);
+            it = timed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 std::vector<RegisteredClass>::iterator findClass(const char* name)
 {
     return std::find_if(classes.begin(), classes.end(),
@@ -66,6 +97,11 @@ NullWindow* find(HWND window)
 void postTestMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     queue.push_back(Msg{window, message, wParam, lParam});
+}
+
+void postTestMessageAfter(unsigned milliseconds, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    timed.push_back({std::chrono::milliseconds(milliseconds), {}, false, Msg{window, message, wParam, lParam}});
 }
 
 void postTestDrop(HWND window, const std::vector<std::string>& paths)
@@ -97,6 +133,7 @@ void resetNullWindows()
     for (const Msg& message : queue)
         forgetMessage(message);
     queue.clear();
+    timed.clear();
     lastCreated = nullptr;
     quitPosted = false;
     quitCode = 0;
@@ -198,6 +235,7 @@ bool updateWindow(HWND window)
 
 bool peekMessage(Msg* message, HWND, UINT, UINT, UINT removeFlags)
 {
+    takeDueMessages();
     if (!queue.empty()) {
         *message = queue.front();
         if (!message->hwnd)
@@ -240,6 +278,22 @@ void postQuitMessage(int exitCode)
 {
     quitPosted = true;
     quitCode = exitCode;
+}
+
+void waitForMessage(unsigned milliseconds)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    takeDueMessages();
+    if (!queue.empty() || quitPosted)
+        return;
+    for (const TimedMessage& message : timed)
+        until = std::min(until, message.due);
+    std::this_thread::sleep_until(until);
+}
+
+int displayRefreshRate(HWND)
+{
+    return 0;
 }
 
 bool setWindowText(HWND window, const char* text)

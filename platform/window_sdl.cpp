@@ -16,7 +16,8 @@
 //  [X] Left button down, up and double click (CS_DBLCLKS; the Win32 rule, see translateEvent),
 //      moves, wheel with fractions kept; wParam carries MK_LBUTTON only
 //  [X] No mouse capture: moves and releases outside the client area are not delivered
-//  [X] Quit message returned once nothing else waits; no blocking, no sleeping
+//  [X] Quit message returned once nothing else waits; peek never blocks; waitForMessage waits
+//      for SDL's next event or its time (SDL_WaitEventTimeout); the display's refresh rate
 //  [X] Files dropped on the window (SDL_DROPBEGIN, SDL_DROPFILE, SDL_DROPCOMPLETE) as one
 //      WM_DROPFILES, for a window that accepts them (dragAcceptFiles); dropped text is ignored
 //  [X] No window without a display: SDL's display-less video drivers only when named in SDL_VIDEODRIVER
@@ -620,6 +621,22 @@ void postQuitMessage(int exitCode)
 {
     quitPosted = true;
     quitCode = exitCode;
+}
+
+void waitForMessage(unsigned milliseconds)
+{
+    pumpEvents();
+    if (!queue.empty() || quitPosted)
+        return;
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(milliseconds, 0x7FFFFFFFu)));
+}
+
+int displayRefreshRate(HWND window)
+{
+    SDL_DisplayMode mode{};
+    if (!isLive(window) || SDL_GetWindowDisplayMode(window->sdl, &mode) != 0)
+        return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 bool setWindowText(HWND window, const char* text)

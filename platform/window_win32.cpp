@@ -12,6 +12,7 @@
 //  [X] Messages of windows not made here (the system's own) are peeked and dispatched unchanged
 //  [X] Dropped files: DragAcceptFiles, and the shell's HDROP of WM_DROPFILES read with
 //      DragQueryFileA and freed with DragFinish
+//  [X] MsgWaitForMultipleObjectsEx for waitForMessage; the refresh rate from GetDeviceCaps(VREFRESH)
 //  [X] SetWindowTextA, GetKeyState; the em dash in the ANSI code page (WideCharToMultiByte)
 //  [ ] Child windows, menus, window data (cbWndExtra is passed on but not readable), several threads
 #include "platform/win32_window_internal.h"
@@ -270,6 +271,22 @@ LRESULT defWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 void postQuitMessage(int exitCode)
 {
     ::PostQuitMessage(exitCode);
+}
+
+void waitForMessage(unsigned milliseconds)
+{
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+int displayRefreshRate(HWND window)
+{
+    ::HWND native = nativeOf(window);
+    ::HDC dc = ::GetDC(native);
+    if (!dc)
+        return 0;
+    const int rate = ::GetDeviceCaps(dc, VREFRESH); // 0 or 1: the hardware's default, not known
+    ::ReleaseDC(native, dc);
+    return rate > 1 ? rate : 0;
 }
 
 bool setWindowText(HWND window, const char* text)

@@ -7,8 +7,10 @@
 //  [X] Current mesh folded back to 0 when past the end of the list
 //  [X] Mesh name and help lines at fixed raster positions, depth-tested on the z = -1 plane
 //  [X] The same frame with the name alone or no text (thumbnails)
+//  [X] With no mesh and no Content folder, lines saying how to open models, where the help stands
 //  [X] The state and the meshes as arguments; renderFrame passes the program-wide ones
-//  [ ] Frame timing (frames follow each other as fast as they are presented)
+//  [ ] Frame timing here: the frame loop (app/main_window.cpp) spaces frames a refresh apart where
+//      the swap does not wait
 // Owns the GL state it sets each frame; nothing is saved and restored around a frame.
 #include "render/renderer.h"
 
@@ -23,10 +25,27 @@
 #include <cmath>
 #include <string>
 
+bool gNoContentHint = false;
+
 void renderFrame()
 {
-    drawFrame(gViewerState, gMeshList, FrameOverlay::NameAndHelp);
+    drawFrame(gViewerState, gMeshList,
+              gNoContentHint && gMeshList.empty() ? FrameOverlay::NoContentHint : FrameOverlay::NameAndHelp);
 }
+
+namespace {
+
+// The overlay's state: no light, no texture, white, on the z = -1 plane of an identity view.
+void setOverlayState()
+{
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glTranslatef(0.0f, 0.0f, -1.0f);
+    glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+} // namespace
 
 void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay overlay, void (*beforePresent)())
 {
@@ -65,12 +84,8 @@ void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay ov
         mesh.applyMeshView(state);
         mesh.drawMesh(state.normalsOn);
 
-        glLoadIdentity();
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_2D);
-        glTranslatef(0.0f, 0.0f, -1.0f);
-        glColor3f(1.0f, 1.0f, 1.0f);
         // The overlay's state is set with or without text, so the next frame starts alike.
+        setOverlayState();
         if (overlay != FrameOverlay::None) {
             glRasterPos2f(-0.5f, 0.35f);
             printOverlayText("%s", mesh.name.c_str());
@@ -84,6 +99,21 @@ void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay ov
             printOverlayText("Press '2' to turn on/off normal.");
             glRasterPos2f(-0.5f, -0.34f);
             printOverlayText("Press 'Space' to save mesh as .obj file.");
+        }
+    } else if (overlay == FrameOverlay::NoContentHint) {
+        static const char* const kHint[] = {
+            "Nothing to show: there is no Content folder here.",
+            "",
+            "Drop models (*.m3) or folders of models on this window,",
+            "or open them with the viewer: vantorel PATH...,",
+            "or from the file manager.",
+        };
+        setOverlayState();
+        float y = 0.06f;
+        for (const char* line : kHint) {
+            glRasterPos2f(-0.5f, y);
+            printOverlayText("%s", line);
+            y -= 0.03f;
         }
     }
 

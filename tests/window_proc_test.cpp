@@ -6,6 +6,7 @@
 #include "model/catalogue.h"
 #include "platform/message_box.h"
 #include "platform/message_box_capture.h"
+#include "platform/offscreen.h"
 #include "platform/offscreen_testing.h"
 #include "platform/win_constants.h"
 #include "platform/window_null.h"
@@ -19,6 +20,8 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -160,6 +163,124 @@ TEST(FrameLoop, MessagesComeBeforeFramesAndEscapeEndsWithoutAnotherFrame)
     EXPECT_EQ(runViewer(), 0);
     EXPECT_EQ(gViewerState.currentMesh, 3u) << "every Tab counted, none folded by a frame";
     EXPECT_EQ(gViewerState.lightAngle, 0.0f) << "a frame was drawn";
+}
+
+// The null backend's swap returns at once, as a swap without vertical sync does: over a second
+// the loop draws about one frame per 60 Hz refresh (the light moves 0.01 rad per frame), not as
+// many as the machine can, and input is still handled while it waits.
+TEST(FrameLoop, FramesComeOncePerRefreshWhereTheSwapDoesNotWait)
+{
+    TempFolder folder;
+    // An empty models folder: a frame is a clear and a swap, cheap enough to be drawn hundreds of
+    // times a second on a software renderer (the overlay's bitmaps are not).
+    std::filesystem::create_directories("Content/models");
+    resetNullWindows();
+    gViewerState = {};
+    gMeshList.clear();
+    capturedMessageBoxes().clear();
+    postTestMessageAfter(500, nullptr, WM_KEYDOWN, '1', 1);
+    postTestMessageAfter(1000, nullptr, WM_KEYUP, VK_ESCAPE, 1);
+    // The second counts from the loop's start (the first look at the queue), after the set-up.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(runViewer(), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double frames = std::round(gViewerState.lightAngle / 0.01f);
+    EXPECT_TRUE(gViewerState.lightOn) << "the key sent while frames were paced was lost";
+    EXPECT_LT(seconds, 3.0) << "the loop kept waiting after Escape";
+    EXPECT_LE(frames, 62.0 * seconds + 2) << frames << " frames in " << seconds << " s";
+    // How many fewer a loaded machine draws (the software renderer's first frame compiles its
+    // shaders) is not bounded here; the wait itself is checked by the table below.
+    EXPECT_GE(frames, 1.0) << "no frame was drawn";
+    gMeshList.clear();
+    resetNullWindows();
+}
+
+// Started with no path where there is no Content folder, the window says how to open models
+// (white text on the black background); with a Content folder, even an empty one, it stays as it
+// was; a drop then shows the models without the hint.
+void addModel(const std::filesystem::path& file);
+
+TEST(ViewerStart, WithoutAContentFolderTheWindowSaysWhatToDo)
+{
+    struct Case {
+        const char* what;
+        const char* folder; // made in the working folder first (null: none)
+        bool drop;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"no Content folder", nullptr, false, true},
+        {"an empty Content folder", "Content", false, false},
+        {"a Content folder in other case", "CONTENT/models", false, false},
+        {"no Content folder, a model dropped", nullptr, true, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        if (c.folder)
+            std::filesystem::create_directories(c.folder);
+        addModel("elsewhere/models/a.m3");
+        writeBytes("elsewhere/Textures/a_diffuse.dds", soundDdsFile(8, 8, "DXT1", 1).build());
+        resetNullWindows();
+        gViewerState = {};
+        gMeshList.clear();
+        capturedMessageBoxes().clear();
+        if (c.drop)
+            postTestDrop(nullptr, {"elsewhere/models/a.m3"});
+        postTestMessageAfter(300, nullptr, WM_KEYUP, VK_ESCAPE, 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runViewer(), 0) << c.what;
+        testing::internal::GetCapturedStderr();
+        const std::vector<std::uint8_t> pixels = readOffscreenPixels(gMainWindow);
+        // Rows of the upper half that hold white: the hint's lines stand at the middle and
+        // just below it, the name of a dropped model far above it, the help lines far below.
+        int whiteInMiddle = 0;
+        const int width = 800, height = 600;
+        for (int row = height * 2 / 5; row < height * 3 / 5; ++row)
+            for (int column = 0; column < width; ++column) {
+                const std::uint8_t* p = &pixels.at((static_cast<std::size_t>(row) * width + column) * 4);
+                whiteInMiddle += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+            }
+        if (c.hint) {
+            EXPECT_GT(whiteInMiddle, 500) << c.what << ": no hint in the window";
+        } else {
+            EXPECT_EQ(whiteInMiddle, 0) << c.what << ": text in the middle of the window";
+        }
+        EXPECT_TRUE(capturedMessageBoxes().empty()) << c.what;
+        EXPECT_EQ(gMeshList.size(), c.drop ? 1u : 0u) << c.what;
+    }
+    gMeshList.clear();
+    resetNullWindows();
+}
+
+// How long the loop waits before a frame: the rest of a refresh period since the last frame
+// began, 60 Hz where the rate is not known, nothing when less than a millisecond is left (a
+// swap that waits for the display comes back about a period later, so nothing changes there).
+TEST(FrameLoop, TheWaitBeforeAFrameIsTheRestOfARefreshPeriod)
+{
+    using std::chrono::microseconds;
+    const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    struct Case {
+        const char* what;
+        bool started;
+        microseconds since;
+        int refreshRate;
+        unsigned wait;
+    };
+    const Case cases[] = {
+        {"the first frame", false, microseconds(0), 60, 0},
+        {"5 ms after at 60 Hz", true, microseconds(5000), 60, 11},
+        {"a rate not known is 60 Hz", true, microseconds(5000), 0, 11},
+        {"5 ms after at 144 Hz", true, microseconds(5000), 144, 1},
+        {"at once after, 30 Hz", true, microseconds(0), 30, 33},
+        {"a synced swap's frame a hair early", true, microseconds(16300), 60, 0},
+        {"a slow frame", true, microseconds(40000), 60, 0},
+    };
+    for (const Case& c : cases) {
+        FramePacing pacing;
+        pacing.started = c.started;
+        pacing.lastFrameStart = t0;
+        EXPECT_EQ(millisecondsUntilNextFrame(pacing, t0 + c.since, c.refreshRate), c.wait) << c.what;
+    }
 }
 
 TEST(FrameLoop, ClosingTheWindowEndsTheLoopWithExitCodeZero)
