@@ -75,7 +75,7 @@ struct ObjText {
     const ObjExtras& extras;
     std::vector<Piece> pieces;
     // Each index k is printed as "k+1/k+1/k+1": that text is made once per vertex, then copied.
-    std::unique_ptr<Corner[]> corners;
+    std::vector<Corner, plat::ArrayAllocator<Corner>> corners; // in memory reused model to model
     std::size_t cornerCount = 0;
 
     ObjText(const Mesh& m, const ObjExtras& e) : mesh(m), extras(e)
@@ -88,7 +88,7 @@ struct ObjText {
         addPieces(Section::Faces, faces);
         if (faces) {
             cornerCount = std::min<std::size_t>(vertices, 65536);
-            corners.reset(new Corner[cornerCount ? cornerCount : 1]);
+            corners.resize(cornerCount ? cornerCount : 1);
             for (std::size_t k = 0; k < cornerCount; ++k)
                 makeCorner(static_cast<std::uint32_t>(k), corners[k]);
         }
@@ -188,7 +188,7 @@ struct SharedFormatting {
     const ObjText& text;
     BlockSink sink;
     std::size_t slotCount;
-    std::vector<std::unique_ptr<char[]>> slots;
+    std::vector<char*> slots; // array memory, reused from one large export to the next
     std::vector<std::size_t> slotSize;
     std::vector<std::size_t> slotPiece; // the piece a slot holds, plus 1; 0 while being formatted
     std::mutex lock;
@@ -200,6 +200,11 @@ struct SharedFormatting {
     SharedFormatting(const ObjText& t, BlockSink s, std::size_t slotsWanted)
         : text(t), sink(s), slotCount(slotsWanted), slots(slotsWanted), slotSize(slotsWanted), slotPiece(slotsWanted)
     {
+    }
+    ~SharedFormatting()
+    {
+        for (char* slot : slots)
+            plat::giveBackArrayMemory(slot, kPieceBytes);
     }
 
     void formatPieces()
@@ -213,9 +218,9 @@ struct SharedFormatting {
             const std::size_t slot = piece % slotCount;
             hold.unlock();
             if (!slots[slot])
-                slots[slot].reset(new char[kPieceBytes]); // each slot is taken by one piece at a time
+                slots[slot] = static_cast<char*>(plat::takeArrayMemory(kPieceBytes)); // one piece at a time
             const Piece& p = text.pieces[piece];
-            const std::size_t size = p.section == Section::Extras ? 0 : static_cast<std::size_t>(text.format(p, slots[slot].get()) - slots[slot].get());
+            const std::size_t size = p.section == Section::Extras ? 0 : static_cast<std::size_t>(text.format(p, slots[slot]) - slots[slot]);
             hold.lock();
             slotSize[slot] = size;
             slotPiece[slot] = piece + 1;
@@ -237,7 +242,7 @@ struct SharedFormatting {
             if (p.section == Section::Extras)
                 ok = sink.write(sink.context, text.extras.beforeFaces.data(), text.extras.beforeFaces.size());
             else
-                ok = sink.write(sink.context, slots[slot].get(), slotSize[slot]);
+                ok = sink.write(sink.context, slots[slot], slotSize[slot]);
             std::lock_guard<std::mutex> hold(lock);
             slotPiece[slot] = 0;
             written = piece + 1;
