@@ -261,15 +261,15 @@ TEST_F(ThumbTool, ADamagedModelIsDrawnAsTheViewerShowsItWithAWarning)
                            "missing vertices (drawn as the viewer shows it)\n"),
               std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("vantorel-thumb: Content/models/short.m3: warning: damaged model: is too short for the M3 "
-                           "header (drawn as the viewer shows it)\n"),
+    EXPECT_NE(run.err.find("vantorel-thumb: Content/models/short.m3: not an M3 model: it is too short for the M3 "
+                           "header\n"),
               std::string::npos)
         << run.err;
     const WallOnScreen wall = wallOnScreen();
     const std::vector<Rgb> colours = quadrantColours(picture("half.png"), wall);
     EXPECT_EQ(colours[1], kQuadrantRgb[1]) << "the top-right quadrant lies in the kept triangle";
     EXPECT_EQ(colours[2], kBlack) << "the bottom-left quadrant lay in the dropped one";
-    EXPECT_EQ(picture("short.png").count(0, 0, 800, 600, kBlack), 800 * 600) << "an empty mesh draws nothing";
+    EXPECT_FALSE(fs::exists("short.png")) << "no picture of what is not a model";
 }
 
 TEST_F(ThumbTool, AnOutputFolderThatCannotBeMadeFailsBeforeDrawing)
@@ -697,6 +697,8 @@ TEST_F(ThumbTool, ThumbnailModeGivesNoPictureForAFileItCannotDraw)
     const float huge = 3e38f, nan = std::nanf("");
     writeBytes("Content/models/short.m3", {'4', '3', 'D', 'M', 0, 0});
     writeBytes("Content/models/empty.m3", {});
+    const std::string text = "These are notes, not a model.\n";
+    writeBytes("Content/models/fake.m3", std::vector<std::uint8_t>(text.begin(), text.end()));
     writeBytes("Content/models/points.m3", M3File{{m3VertexBuffer({corner, corner, corner}, false)}}.build());
     writeBytes("Content/models/point.m3",
                M3File{{m3VertexBuffer({corner, corner, corner}, false), m3IndexList({0, 1, 2})}}.build());
@@ -710,8 +712,9 @@ TEST_F(ThumbTool, ThumbnailModeGivesNoPictureForAFileItCannotDraw)
         {"missing file", "Content/models/missing.m3", "cannot be opened"},
         {"folder", "Content/models/folder.m3", "is not a regular file"},
         {"FIFO (an open would wait for a writer)", "Content/models/fifo.m3", "is not a regular file"},
-        {"damaged", "Content/models/short.m3", "damaged model"},
-        {"empty file", "Content/models/empty.m3", "damaged model"},
+        {"cut inside the header", "Content/models/short.m3", "not an M3 model: it is too short for the M3 header"},
+        {"empty file", "Content/models/empty.m3", "not an M3 model: it is too short for the M3 header"},
+        {"a text file", "Content/models/fake.m3", "not an M3 model: its tag index runs past the end of the file"},
         {"no triangles", "Content/models/points.m3", "cannot be framed"},
         {"no finite corner", "Content/models/nan.m3", "cannot be framed"},
         {"too large for the matrices", "Content/models/huge.m3", "cannot be framed"},

@@ -66,8 +66,9 @@ const char kUsage[] =
     "The view is the viewer's 4:3 perspective at any size: a picture of another shape shows the\n"
     "same view stretched to fill it, and the label keeps its 18-pixel letters.\n"
     "Progress (done/total) is shown on standard error when it is a terminal.\n"
-    "A damaged model (cut short, or with arrays or triangles that point past what it holds) is\n"
-    "drawn as the viewer shows it, with a warning; --thumbnail makes no picture of it. A model\n"
+    "A file whose header or tag index cannot be read at all is not an M3 model: no picture. A\n"
+    "damaged model (arrays or triangles that point past what it holds) is drawn as the viewer\n"
+    "shows it, with a warning; --thumbnail makes no picture of it. A model\n"
     "that cannot be framed (no triangle with finite corners) gives no picture with --fit.\n"
     "A thumbnail that takes longer than 30 seconds is given up (the process is ended).\n"
     "The exit status is 0 when every picture was made from a sound model; 1 if any picture could\n"
@@ -280,6 +281,10 @@ bool readModel(const std::string& input, const std::string& output, const Option
     }
     if (name.empty()) {
         report("%s: the name is too short to drop a three-character suffix from", input.c_str());
+        return false;
+    }
+    if (const char* reason = notAnM3Model(load.geometry, model.mesh)) {
+        report("%s: not an M3 model: %s", input.c_str(), reason);
         return false;
     }
     const char* problem = load.geometry.problem();
