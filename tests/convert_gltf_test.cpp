@@ -163,7 +163,7 @@ TEST_F(GltfConvert, DamagedModelsAreConvertedWithAWarningAndBadOnesReportedByNam
     const CommandResult run = convert("--gltf -o out Content/models/missing.m3 Content/models/cut.m3 "
                                       "Content/models/missing_vertex.m3 Content/models/nan.m3 Content/models/good.m3");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "vantorel-convert: Content/models/missing.m3: cannot be opened\n"
+    EXPECT_EQ(run.err, "vantorel-convert: Content/models/missing.m3: cannot be opened: No such file or directory\n"
                        "vantorel-convert: Content/models/cut.m3: not an M3 model: it is too short for the M3 "
                        "header\n"
                        "vantorel-convert: Content/models/missing_vertex.m3: warning: damaged model: has triangles "

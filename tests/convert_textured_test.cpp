@@ -365,7 +365,7 @@ TEST_F(TexturedConvert, TheTextureIsFoundInOtherCaseButTypedFoldersStandAsTyped)
         {"--textures elsewhere Content/models/quad.m3", 0, "out/quad.png: 8x8, from elsewhere/quad_diffuse.dds\n"},
         {"--textures ELSEWHERE Content/models/quad.m3", 1,
          "Content/models/quad.m3: texture ELSEWHERE/quad_diffuse.dds cannot be opened: No such file or directory\n"},
-        {"CONTENT/models/quad.m3", 1, "CONTENT/models/quad.m3: cannot be opened\n"},
+        {"CONTENT/models/quad.m3", 1, "CONTENT/models/quad.m3: cannot be opened: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         fs::remove("out/quad.png");
@@ -400,7 +400,7 @@ TEST_F(TexturedConvert, ADamagedModelIsWrittenAsTheViewerExportsItWithAWarning)
                        "header\n"
                        "vantorel-convert: Content/models/fake.m3: not an M3 model: its tag index runs past the end "
                        "of the file\n"
-                       "vantorel-convert: Content/models/unreadable.m3: cannot be opened\n");
+                       "vantorel-convert: Content/models/unreadable.m3: cannot be opened: No such file or directory\n");
     EXPECT_EQ(run.out, "out/missing_vertex.obj: 4 vertices, 1 triangles\n"
                        "out/good.obj: 4 vertices, 2 triangles\n");
     EXPECT_EQ(readText("out/missing_vertex.obj"), expectedObj(missingVertex, ""));

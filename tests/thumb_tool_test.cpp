@@ -194,7 +194,7 @@ TEST_F(ThumbTool, AFileThatCannotBeDrawnIsReportedAndTheOthersAreStillMade)
     writeQuadrantWall("other", "wall");
     fs::create_directory("empty.m3");
     const Case cases[] = {
-        {"missing file", "Content/models/missing.m3", "vantorel-thumb: Content/models/missing.m3: cannot be opened\n"},
+        {"missing file", "Content/models/missing.m3", "vantorel-thumb: Content/models/missing.m3: cannot be opened: No such file or directory\n"},
         {"folder without models", "empty.m3", "vantorel-thumb: empty.m3: no *.m3 file in the folder\n"},
         {"not named as a model", "Content/Textures/wall_diffuse.dds",
          "vantorel-thumb: Content/Textures/wall_diffuse.dds: not drawn: a model's file name ends in .m3 (letters in any case)\n"},
@@ -320,7 +320,7 @@ TEST_F(ThumbTool, UsageErrorsExitWith2AndDrawNothing)
     // After "--" a name that starts with a dash is a file.
     const ToolRun dashed = runThumb({"--", "--bogus.m3"});
     EXPECT_EQ(dashed.status, 1);
-    EXPECT_EQ(dashed.err, "vantorel-thumb: --bogus.m3: cannot be opened\n");
+    EXPECT_EQ(dashed.err, "vantorel-thumb: --bogus.m3: cannot be opened: No such file or directory\n");
 }
 
 TEST_F(ThumbTool, ViewOptionsAreTheViewersKeysAndDrags)

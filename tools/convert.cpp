@@ -179,7 +179,9 @@ bool convertOne(const std::string& input, const std::string& outputFolder, const
     Mesh mesh;
     const MeshLoadReport load = readMeshFrom(mesh, plat::fileNameOf(input), plat::nativePath(input));
     if (load.modelRead != plat::ReadStatus::Ok) {
-        say(report, true, "vantorel-convert: %s: %s\n", input.c_str(), plat::describeReadStatus(load.modelRead));
+        const std::string& reason = plat::lastReadFailureReason(); // of this thread's read just now
+        say(report, true, "vantorel-convert: %s: %s%s%s\n", input.c_str(), plat::describeReadStatus(load.modelRead),
+            reason.empty() ? "" : ": ", reason.c_str());
         return false;
     }
     const M3ReadReport& geometry = load.geometry;

@@ -276,7 +276,9 @@ bool readModel(const std::string& input, const std::string& output, const Option
     model.texture = textureFileFor(input, "");
     const MeshLoadReport load = readMeshFrom(model.mesh, fileName, plat::nativePath(input));
     if (load.modelRead != plat::ReadStatus::Ok) {
-        report("%s: %s", input.c_str(), plat::describeReadStatus(load.modelRead));
+        const std::string& reason = plat::lastReadFailureReason(); // of this thread's read just now
+        report("%s: %s%s%s", input.c_str(), plat::describeReadStatus(load.modelRead), reason.empty() ? "" : ": ",
+               reason.c_str());
         return false;
     }
     if (name.empty()) {
