@@ -295,6 +295,8 @@ TEST_F(ThumbTool, UsageErrorsExitWith2AndDrawNothing)
         {{"--size", "16385x10"}, "--size 16385x10: wants WIDTHxHEIGHT"},
         {{"--yaw", "1.5"}, "--yaw 1.5: wants a whole number"},
         {{"--zoom", "far"}, "--zoom far: wants a whole number"},
+        {{"--zoom", "-100"}, "--zoom -100: the camera would stand at or past the model's middle (the nearest is -4)"},
+        {{"--zoom", "-5"}, "--zoom -5: the camera would stand at or past the model's middle"},
         {{"--pitch", "99999999999"}, "--pitch 99999999999: wants a whole number"},
         {{"--bogus"}, "unknown option --bogus"},
         {{"-j", "0"}, "-j needs a number of pictures at a time from 1 to 256"},
@@ -758,6 +760,13 @@ TEST_F(ThumbTool, FramingAndThumbnailUsageErrorsExitWith2AndDrawNothing)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists("t.png") || fs::exists("u.png") || fs::exists("wall.png") || fs::exists("d")) << c.message;
     }
+    // A folder where the picture should go is said to be one, and left as it was.
+    fs::create_directories("pictures/kept");
+    const ToolRun intoFolder = runThumb({"--thumbnail", "256", wall, "pictures"});
+    EXPECT_EQ(intoFolder.status, 1);
+    EXPECT_EQ(intoFolder.err, "vantorel-thumb: pictures: is a folder\n");
+    EXPECT_TRUE(fs::is_directory("pictures/kept"));
+    EXPECT_EQ(runThumb({"--zoom", "-4", wall}).status, 0) << "the nearest zoom is taken";
 }
 
 TEST(ThumbToolLinking, UsesTheOffscreenBackendAndNeitherSdlNorLibGL)

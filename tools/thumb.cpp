@@ -41,7 +41,8 @@ const char kUsage[] =
     "  --size WxH    picture size in pixels (default 800x600, the viewer's window)\n"
     "  --yaw DEG     turn the model about its vertical axis, whole degrees (default 0)\n"
     "  --pitch DEG   tilt the model towards or away from the viewer, whole degrees (default 0)\n"
-    "  --zoom N      camera distance in mouse-wheel notches, larger is farther (default 0)\n"
+    "  --zoom N      camera distance in mouse-wheel notches, larger is farther (default 0,\n"
+    "                at least -4: the model's middle stays before the camera)\n"
     "  --light       light on, as the viewer's '1' key\n"
     "  --normals     vertex normals as blue lines, as the viewer's '2' key\n"
     "  --label       write the model's file name where the viewer writes it, in its font\n"
@@ -160,6 +161,8 @@ int parseThumbnailMode(const std::vector<std::string>& args, std::size_t& i, Opt
     return 0;
 }
 
+constexpr std::int32_t kNearestZoom = -4;
+
 // The framed view is not the viewer's: the label's place and the zoom's distance mean nothing
 // there, and a thumbnail is one file at one path. 0, or 2 after a usage error.
 int checkFramingOptions(const Options& options)
@@ -172,6 +175,11 @@ int checkFramingOptions(const Options& options)
         return tool::usageError("--label cannot be used with --fit: the name stands where the viewer's own view puts it");
     if (options.fit && options.zoom != 0)
         return tool::usageError("--zoom cannot be used with --fit: the framing sets the distance");
+    // The model stands 5 units before the camera at zoom 0: from -5 on its middle is at or behind
+    // the camera and the picture would be black.
+    if (options.zoom < kNearestZoom)
+        return tool::usageError("--zoom %d: the camera would stand at or past the model's middle (the nearest is %d)",
+                                options.zoom, kNearestZoom);
     return 0;
 }
 
@@ -603,6 +611,12 @@ int main(int argc, char** argv)
     std::string problem;
     if (!plat::makeFolders(plat::nativePath(options.common.outputFolder), problem)) {
         report("%s: the folder cannot be made: %s", options.common.outputFolder.c_str(), problem.c_str());
+        return tool::kExitFailed;
+    }
+    // A folder at the picture's path cannot be replaced by it: said before anything is drawn.
+    if (!options.thumbnailOutput.empty() &&
+        plat::pathKind(plat::nativePath(options.thumbnailOutput)) == plat::PathKind::Folder) {
+        report("%s: is a folder", options.thumbnailOutput.c_str());
         return tool::kExitFailed;
     }
     std::vector<tool::Job> jobs = planPictures(options);
