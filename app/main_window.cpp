@@ -61,7 +61,8 @@ int runViewer(const std::vector<std::string>& arguments)
         std::printf("vantorel %s\n", VANTOREL_VERSION);
         return 0;
     case ViewerAction::UsageError:
-        std::fprintf(stderr, "vantorel: %s\n%s", options.problem.c_str(), kViewerUsage);
+        // One line and a pointer at the help, as the converter and the thumbnailer say it.
+        std::fprintf(stderr, "vantorel: %s\nTry 'vantorel --help' for more information.\n", options.problem.c_str());
         return 2;
     case ViewerAction::Show:
         break;

@@ -114,6 +114,17 @@ const char* M3ReadReport::problem() const
     return nullptr;
 }
 
+const char* notAnM3Model(const M3ReadReport& report, const Mesh& mesh)
+{
+    if (!report.opened)
+        return nullptr; // nothing was read to judge
+    if (!report.headerComplete)
+        return "it is too short for the M3 header";
+    if (report.indexTruncated && mesh.vertexCount == 0 && mesh.indexCount == 0)
+        return "its tag index runs past the end of the file";
+    return nullptr;
+}
+
 M3ReadReport readM3GeometryFromMemory(Mesh& mesh, const std::uint8_t* data, std::size_t size)
 {
     M3ReadReport report;

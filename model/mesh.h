@@ -61,6 +61,11 @@ struct Mesh {
     std::string exportMeshAsObj() const;
 };
 
+// Why the bytes read are no M3 model at all: the header is cut short, or the tag index runs past
+// the end of the file and nothing of the geometry could be read (a text file, a file cut inside
+// its index). "it is too short for the M3 header", or null for a model, damaged inside or not.
+const char* notAnM3Model(const M3ReadReport& report, const Mesh& mesh);
+
 // Decodes M3 bytes held in memory into mesh; the file reader and the fuzz target share it.
 M3ReadReport readM3GeometryFromMemory(Mesh& mesh, const std::uint8_t* data, std::size_t size);
 

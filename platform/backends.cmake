@@ -31,7 +31,7 @@ add_library(vt_window_sdl OBJECT
     ${VT_PLATFORM_DIR}/gl_sdl.cpp
     ${VT_PLATFORM_DIR}/font_freetype.cpp
 )
-target_link_libraries(vt_window_sdl PUBLIC PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::FONTCONFIG OpenGL::GL)
+target_link_libraries(vt_window_sdl PUBLIC PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::FONTCONFIG OpenGL::GL X11::X11)
 
 add_library(vt_gl_offscreen OBJECT
     ${VT_PLATFORM_DIR}/gl_osmesa.cpp

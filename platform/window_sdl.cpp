@@ -12,7 +12,9 @@
 //  [X] WM_KEYDOWN / WM_KEYUP with auto-repeat (lParam: repeat count 1, previous state, transition)
 //      for Tab, Space, Escape, the main digits and the keypad digits (VK_NUMPAD0 to 9, kept apart),
 //      Backspace, the four arrows, Home and End; getKeyState tells whether Shift is held
-//  [X] Window title set again (SDL_SetWindowTitle, the text as given, as at creation)
+//  [X] Window title set again (SDL_SetWindowTitle, the text as given, as at creation); on X11
+//      _NET_WM_NAME is written here too, which SDL leaves as it was for a title outside ASCII
+//      when the C library's locale is not UTF-8 (the program never sets one)
 //  [X] Left button down, up and double click (CS_DBLCLKS; the Win32 rule, see translateEvent),
 //      moves, wheel with fractions kept; wParam carries MK_LBUTTON only
 //  [X] No mouse capture: moves and releases outside the client area are not delivered
@@ -35,9 +37,13 @@
 #include "platform/win_constants.h"
 #include "platform/window.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <strings.h>
@@ -644,8 +650,18 @@ bool setWindowText(HWND window, const char* text)
     if (!isLive(window))
         return false;
     text = text ? text : "";
-    if (std::string(SDL_GetWindowTitle(window->sdl)) != text)
-        SDL_SetWindowTitle(window->sdl, text);
+    if (std::string(SDL_GetWindowTitle(window->sdl)) == text)
+        return true;
+    SDL_SetWindowTitle(window->sdl, text);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window->sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_NAME", False),
+                        XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
+        XFlush(display);
+    }
     return true;
 }
 

@@ -92,7 +92,8 @@ TEST_F(ConvertFolders, AFolderStandsForItsModelsInAnyCaseAndRWalksItsSubfoldersI
 
 TEST_F(ConvertFolders, ManyFilesAtATimeWriteTheSameBytesAndPrintTheSameLinesInInputOrder)
 {
-    // Models of many sizes, a damaged one, one that cannot be read and a bad texture among them,
+    // Models of many sizes, one cut inside its tag index (no model: refused), one that cannot be
+    // read and a bad texture among them,
     // in every mode, so that the messages of both streams are compared too.
     auto name = [](int i) { return std::string("m").append(std::to_string(i)); };
     for (int i = 0; i < 24; ++i)
@@ -118,9 +119,9 @@ TEST_F(ConvertFolders, ManyFilesAtATimeWriteTheSameBytesAndPrintTheSameLinesInIn
         EXPECT_EQ(four.exitCode, one.exitCode);
         EXPECT_EQ(four.out, one.out);
         EXPECT_EQ(four.err, one.err);
-        EXPECT_NE(one.err.find("m7.m3: warning: damaged model"), std::string::npos) << one.err;
+        EXPECT_NE(one.err.find("m7.m3: not an M3 model"), std::string::npos) << one.err;
         EXPECT_NE(one.err.find("m11.m3: is not a regular file"), std::string::npos) << one.err;
-        EXPECT_GE(written.size(), 23u); // all but the one that cannot be read
+        EXPECT_GE(written.size(), 22u); // all but the one that cannot be read and the one cut
         EXPECT_TRUE(filesBelow("out") == written) << "the files written differ with -j 4";
     }
 }

@@ -163,21 +163,18 @@ TEST_F(GltfConvert, DamagedModelsAreConvertedWithAWarningAndBadOnesReportedByNam
     const CommandResult run = convert("--gltf -o out Content/models/missing.m3 Content/models/cut.m3 "
                                       "Content/models/missing_vertex.m3 Content/models/nan.m3 Content/models/good.m3");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "vantorel-convert: Content/models/missing.m3: cannot be opened\n"
-                       "vantorel-convert: Content/models/cut.m3: warning: damaged model: is too short for the M3 "
-                       "header (converted as the viewer shows it)\n"
+    EXPECT_EQ(run.err, "vantorel-convert: Content/models/missing.m3: cannot be opened: No such file or directory\n"
+                       "vantorel-convert: Content/models/cut.m3: not an M3 model: it is too short for the M3 "
+                       "header\n"
                        "vantorel-convert: Content/models/missing_vertex.m3: warning: damaged model: has triangles "
                        "that refer to missing vertices (converted as the viewer shows it)\n"
                        "vantorel-convert: Content/models/nan.m3: cannot be converted to glTF: it has a vertex position "
                        "that is not a finite number\n");
-    EXPECT_EQ(run.out, "out/cut.glb: 0 vertices, 0 triangles, no texture\n"
-                       "out/missing_vertex.glb: 3 vertices, 1 triangles, texture 8x8 from "
+    EXPECT_EQ(run.out, "out/missing_vertex.glb: 3 vertices, 1 triangles, texture 8x8 from "
                        "Content/Textures/missing_vertex_diffuse.dds\n"
                        "out/good.glb: 45 vertices, 64 triangles, texture 8x8 from Content/Textures/good_diffuse.dds\n");
     EXPECT_FALSE(fs::exists("out/missing.glb"));
-    const Glb cut = loadGlb("out/cut.glb");
-    ASSERT_TRUE(cut.loaded) << cut.errors;
-    EXPECT_TRUE(cut.model.nodes.empty()) << "the viewer shows nothing of it";
+    EXPECT_FALSE(fs::exists("out/cut.glb")) << "no file for what is not a model";
     const Glb missingVertex = loadGlb("out/missing_vertex.glb");
     ASSERT_TRUE(missingVertex.loaded) << missingVertex.errors;
     const tinygltf::Primitive& primitive = missingVertex.model.meshes.at(0).primitives.at(0);

@@ -365,7 +365,7 @@ TEST_F(TexturedConvert, TheTextureIsFoundInOtherCaseButTypedFoldersStandAsTyped)
         {"--textures elsewhere Content/models/quad.m3", 0, "out/quad.png: 8x8, from elsewhere/quad_diffuse.dds\n"},
         {"--textures ELSEWHERE Content/models/quad.m3", 1,
          "Content/models/quad.m3: texture ELSEWHERE/quad_diffuse.dds cannot be opened: No such file or directory\n"},
-        {"CONTENT/models/quad.m3", 1, "CONTENT/models/quad.m3: cannot be opened\n"},
+        {"CONTENT/models/quad.m3", 1, "CONTENT/models/quad.m3: cannot be opened: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         fs::remove("out/quad.png");
@@ -377,8 +377,9 @@ TEST_F(TexturedConvert, TheTextureIsFoundInOtherCaseButTypedFoldersStandAsTyped)
     }
 }
 
-// Damaged models give what the viewer shows and exports, with a warning each; a file that cannot
-// be read gives nothing. The exit status says that not all was well.
+// Damaged models give what the viewer shows and exports, with a warning each; a file that holds no
+// model (its header cut short) or cannot be read gives nothing. The exit status says that not all
+// was well.
 TEST_F(TexturedConvert, ADamagedModelIsWrittenAsTheViewerExportsItWithAWarning)
 {
     // The second triangle names a vertex the buffer does not hold: the viewer drops it.
@@ -386,23 +387,27 @@ TEST_F(TexturedConvert, ADamagedModelIsWrittenAsTheViewerExportsItWithAWarning)
         M3File{{m3VertexBuffer(quadVertices(), false), m3IndexList({0, 1, 2, 2, 1, 9})}}.build();
     addModel("missing_vertex", missingVertex);
     addModel("short", {'4', '3', 'D', 'M', 0, 0});
+    const std::string text = "These are notes, not a model.\n";
+    addModel("fake", std::vector<std::uint8_t>(text.begin(), text.end()));
     addModel("good", quadModel());
 
     CommandResult run = convert("-o out Content/models/missing_vertex.m3 Content/models/short.m3 "
-                                "Content/models/unreadable.m3 Content/models/good.m3");
+                                "Content/models/fake.m3 Content/models/unreadable.m3 Content/models/good.m3");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "vantorel-convert: Content/models/missing_vertex.m3: warning: damaged model: has triangles that "
                        "refer to missing vertices (converted as the viewer shows it)\n"
-                       "vantorel-convert: Content/models/short.m3: warning: damaged model: is too short for the M3 "
-                       "header (converted as the viewer shows it)\n"
-                       "vantorel-convert: Content/models/unreadable.m3: cannot be opened\n");
+                       "vantorel-convert: Content/models/short.m3: not an M3 model: it is too short for the M3 "
+                       "header\n"
+                       "vantorel-convert: Content/models/fake.m3: not an M3 model: its tag index runs past the end "
+                       "of the file\n"
+                       "vantorel-convert: Content/models/unreadable.m3: cannot be opened: No such file or directory\n");
     EXPECT_EQ(run.out, "out/missing_vertex.obj: 4 vertices, 1 triangles\n"
-                       "out/short.obj: 0 vertices, 0 triangles\n"
                        "out/good.obj: 4 vertices, 2 triangles\n");
     EXPECT_EQ(readText("out/missing_vertex.obj"), expectedObj(missingVertex, ""));
     EXPECT_NE(readText("out/missing_vertex.obj").find("f 1/1/1 2/2/2 3/3/3\r\n"), std::string::npos);
     EXPECT_EQ(readText("out/missing_vertex.obj").find("f 3/3/3"), std::string::npos) << "the dropped triangle";
-    EXPECT_EQ(readText("out/short.obj"), "") << "an empty mesh exports an empty file";
+    EXPECT_FALSE(fs::exists("out/short.obj")) << "no file for what is not a model";
+    EXPECT_FALSE(fs::exists("out/fake.obj")) << "no file for what is not a model";
     EXPECT_FALSE(fs::exists("out/unreadable.obj"));
 
     CommandResult sound = convert("-o out Content/models/good.m3");

@@ -194,7 +194,7 @@ TEST_F(ThumbTool, AFileThatCannotBeDrawnIsReportedAndTheOthersAreStillMade)
     writeQuadrantWall("other", "wall");
     fs::create_directory("empty.m3");
     const Case cases[] = {
-        {"missing file", "Content/models/missing.m3", "vantorel-thumb: Content/models/missing.m3: cannot be opened\n"},
+        {"missing file", "Content/models/missing.m3", "vantorel-thumb: Content/models/missing.m3: cannot be opened: No such file or directory\n"},
         {"folder without models", "empty.m3", "vantorel-thumb: empty.m3: no *.m3 file in the folder\n"},
         {"not named as a model", "Content/Textures/wall_diffuse.dds",
          "vantorel-thumb: Content/Textures/wall_diffuse.dds: not drawn: a model's file name ends in .m3 (letters in any case)\n"},
@@ -261,15 +261,15 @@ TEST_F(ThumbTool, ADamagedModelIsDrawnAsTheViewerShowsItWithAWarning)
                            "missing vertices (drawn as the viewer shows it)\n"),
               std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("vantorel-thumb: Content/models/short.m3: warning: damaged model: is too short for the M3 "
-                           "header (drawn as the viewer shows it)\n"),
+    EXPECT_NE(run.err.find("vantorel-thumb: Content/models/short.m3: not an M3 model: it is too short for the M3 "
+                           "header\n"),
               std::string::npos)
         << run.err;
     const WallOnScreen wall = wallOnScreen();
     const std::vector<Rgb> colours = quadrantColours(picture("half.png"), wall);
     EXPECT_EQ(colours[1], kQuadrantRgb[1]) << "the top-right quadrant lies in the kept triangle";
     EXPECT_EQ(colours[2], kBlack) << "the bottom-left quadrant lay in the dropped one";
-    EXPECT_EQ(picture("short.png").count(0, 0, 800, 600, kBlack), 800 * 600) << "an empty mesh draws nothing";
+    EXPECT_FALSE(fs::exists("short.png")) << "no picture of what is not a model";
 }
 
 TEST_F(ThumbTool, AnOutputFolderThatCannotBeMadeFailsBeforeDrawing)
@@ -295,6 +295,8 @@ TEST_F(ThumbTool, UsageErrorsExitWith2AndDrawNothing)
         {{"--size", "16385x10"}, "--size 16385x10: wants WIDTHxHEIGHT"},
         {{"--yaw", "1.5"}, "--yaw 1.5: wants a whole number"},
         {{"--zoom", "far"}, "--zoom far: wants a whole number"},
+        {{"--zoom", "-100"}, "--zoom -100: the camera would stand at or past the model's middle (the nearest is -4)"},
+        {{"--zoom", "-5"}, "--zoom -5: the camera would stand at or past the model's middle"},
         {{"--pitch", "99999999999"}, "--pitch 99999999999: wants a whole number"},
         {{"--bogus"}, "unknown option --bogus"},
         {{"-j", "0"}, "-j needs a number of pictures at a time from 1 to 256"},
@@ -320,7 +322,7 @@ TEST_F(ThumbTool, UsageErrorsExitWith2AndDrawNothing)
     // After "--" a name that starts with a dash is a file.
     const ToolRun dashed = runThumb({"--", "--bogus.m3"});
     EXPECT_EQ(dashed.status, 1);
-    EXPECT_EQ(dashed.err, "vantorel-thumb: --bogus.m3: cannot be opened\n");
+    EXPECT_EQ(dashed.err, "vantorel-thumb: --bogus.m3: cannot be opened: No such file or directory\n");
 }
 
 TEST_F(ThumbTool, ViewOptionsAreTheViewersKeysAndDrags)
@@ -697,6 +699,8 @@ TEST_F(ThumbTool, ThumbnailModeGivesNoPictureForAFileItCannotDraw)
     const float huge = 3e38f, nan = std::nanf("");
     writeBytes("Content/models/short.m3", {'4', '3', 'D', 'M', 0, 0});
     writeBytes("Content/models/empty.m3", {});
+    const std::string text = "These are notes, not a model.\n";
+    writeBytes("Content/models/fake.m3", std::vector<std::uint8_t>(text.begin(), text.end()));
     writeBytes("Content/models/points.m3", M3File{{m3VertexBuffer({corner, corner, corner}, false)}}.build());
     writeBytes("Content/models/point.m3",
                M3File{{m3VertexBuffer({corner, corner, corner}, false), m3IndexList({0, 1, 2})}}.build());
@@ -710,8 +714,9 @@ TEST_F(ThumbTool, ThumbnailModeGivesNoPictureForAFileItCannotDraw)
         {"missing file", "Content/models/missing.m3", "cannot be opened"},
         {"folder", "Content/models/folder.m3", "is not a regular file"},
         {"FIFO (an open would wait for a writer)", "Content/models/fifo.m3", "is not a regular file"},
-        {"damaged", "Content/models/short.m3", "damaged model"},
-        {"empty file", "Content/models/empty.m3", "damaged model"},
+        {"cut inside the header", "Content/models/short.m3", "not an M3 model: it is too short for the M3 header"},
+        {"empty file", "Content/models/empty.m3", "not an M3 model: it is too short for the M3 header"},
+        {"a text file", "Content/models/fake.m3", "not an M3 model: its tag index runs past the end of the file"},
         {"no triangles", "Content/models/points.m3", "cannot be framed"},
         {"no finite corner", "Content/models/nan.m3", "cannot be framed"},
         {"too large for the matrices", "Content/models/huge.m3", "cannot be framed"},
@@ -755,6 +760,13 @@ TEST_F(ThumbTool, FramingAndThumbnailUsageErrorsExitWith2AndDrawNothing)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists("t.png") || fs::exists("u.png") || fs::exists("wall.png") || fs::exists("d")) << c.message;
     }
+    // A folder where the picture should go is said to be one, and left as it was.
+    fs::create_directories("pictures/kept");
+    const ToolRun intoFolder = runThumb({"--thumbnail", "256", wall, "pictures"});
+    EXPECT_EQ(intoFolder.status, 1);
+    EXPECT_EQ(intoFolder.err, "vantorel-thumb: pictures: is a folder\n");
+    EXPECT_TRUE(fs::is_directory("pictures/kept"));
+    EXPECT_EQ(runThumb({"--zoom", "-4", wall}).status, 0) << "the nearest zoom is taken";
 }
 
 TEST(ThumbToolLinking, UsesTheOffscreenBackendAndNeitherSdlNorLibGL)

@@ -367,7 +367,7 @@ TEST(ViewerArguments, OptionsAndPathsDecideWhatTheViewerDoes)
         {"--help", {"--help", "art"}, 0, "Usage: vantorel [PATH...]\n", "", {}, {}, 0},
         {"-h after a path", {"art", "-h"}, 0, "Usage: vantorel [PATH...]\n", "", {}, {}, 0},
         {"--version", {"--version"}, 0, "vantorel " VANTOREL_VERSION "\n", "", {}, {}, 0},
-        {"an unknown option", {"art", "-x"}, 2, "", "vantorel: unknown option -x\nUsage: vantorel", {}, {}, 0},
+        {"an unknown option", {"art", "-x"}, 2, "", "vantorel: unknown option -x\nTry 'vantorel --help' for more information.\n", {}, {}, 0},
         {"an option-like name of a file that is there", {"-notes"}, 1, "", "",
          {"Vantorel cannot open:\n-notes: is not a model file (its name does not end in .m3)\nThere is nothing to show."},
          {}, 0},
@@ -404,6 +404,12 @@ TEST(ViewerArguments, OptionsAndPathsDecideWhatTheViewerDoes)
         EXPECT_EQ(out.substr(0, c.out.size()), c.out) << c.what;
         EXPECT_EQ(out.empty(), c.out.empty()) << c.what;
         EXPECT_EQ(err.substr(0, c.err.size()), c.err) << c.what;
+        if (c.exitCode == 2) {
+            EXPECT_EQ(err, c.err) << c.what << ": one line and the pointer at --help, not the whole help";
+        }
+        if (c.out.rfind("Usage:", 0) == 0) {
+            EXPECT_NE(out.find("\nKeys: Tab the next model;"), std::string::npos) << c.what << ": the help names no keys";
+        }
         EXPECT_EQ(boxTexts(), c.boxes) << c.what;
         EXPECT_EQ(shownNames(), c.shown) << c.what;
         EXPECT_EQ(gViewerState.currentMesh, c.tabsSeen) << c.what;

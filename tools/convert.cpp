@@ -57,8 +57,9 @@ const char kUsage[] =
     "cannot be read is reported; the OBJ and an MTL without the map are written all the same.\n"
     "With --gltf, FILE.glb holds the model turned so that its z axis (up in the viewer) is\n"
     "glTF's y axis, and the texture as PNG; without a usable texture it is written untextured.\n"
-    "A damaged model (cut short, or with arrays or triangles that point past what it holds) is\n"
-    "converted as the viewer shows and exports it, with a warning on standard error.\n"
+    "A file whose header or tag index cannot be read at all is not an M3 model: it is refused and\n"
+    "nothing is written for it. A damaged model (arrays or triangles that point past what it\n"
+    "holds) is converted as the viewer shows and exports it, with a warning on standard error.\n"
     "The exit status is 0 when every file converted cleanly; 1 if any file could not be read or\n"
     "written, or was damaged or had a bad texture (the warnings say which; all that could be\n"
     "written was); 2 for a usage error.\n";
@@ -178,10 +179,17 @@ bool convertOne(const std::string& input, const std::string& outputFolder, const
     Mesh mesh;
     const MeshLoadReport load = readMeshFrom(mesh, plat::fileNameOf(input), plat::nativePath(input));
     if (load.modelRead != plat::ReadStatus::Ok) {
-        say(report, true, "vantorel-convert: %s: %s\n", input.c_str(), plat::describeReadStatus(load.modelRead));
+        const std::string& reason = plat::lastReadFailureReason(); // of this thread's read just now
+        say(report, true, "vantorel-convert: %s: %s%s%s\n", input.c_str(), plat::describeReadStatus(load.modelRead),
+            reason.empty() ? "" : ": ", reason.c_str());
         return false;
     }
     const M3ReadReport& geometry = load.geometry;
+    // A file that holds no model at all gives no file: an empty output would look like a result.
+    if (const char* reason = notAnM3Model(geometry, mesh)) {
+        say(report, true, "vantorel-convert: %s: not an M3 model: %s\n", input.c_str(), reason);
+        return false;
+    }
     // A damaged model is converted as the viewer shows and exports it: what the reader could use.
     bool ok = true;
     if (const char* problem = geometry.problem()) {

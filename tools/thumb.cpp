@@ -41,7 +41,8 @@ const char kUsage[] =
     "  --size WxH    picture size in pixels (default 800x600, the viewer's window)\n"
     "  --yaw DEG     turn the model about its vertical axis, whole degrees (default 0)\n"
     "  --pitch DEG   tilt the model towards or away from the viewer, whole degrees (default 0)\n"
-    "  --zoom N      camera distance in mouse-wheel notches, larger is farther (default 0)\n"
+    "  --zoom N      camera distance in mouse-wheel notches, larger is farther (default 0,\n"
+    "                at least -4: the model's middle stays before the camera)\n"
     "  --light       light on, as the viewer's '1' key\n"
     "  --normals     vertex normals as blue lines, as the viewer's '2' key\n"
     "  --label       write the model's file name where the viewer writes it, in its font\n"
@@ -66,8 +67,9 @@ const char kUsage[] =
     "The view is the viewer's 4:3 perspective at any size: a picture of another shape shows the\n"
     "same view stretched to fill it, and the label keeps its 18-pixel letters.\n"
     "Progress (done/total) is shown on standard error when it is a terminal.\n"
-    "A damaged model (cut short, or with arrays or triangles that point past what it holds) is\n"
-    "drawn as the viewer shows it, with a warning; --thumbnail makes no picture of it. A model\n"
+    "A file whose header or tag index cannot be read at all is not an M3 model: no picture. A\n"
+    "damaged model (arrays or triangles that point past what it holds) is drawn as the viewer\n"
+    "shows it, with a warning; --thumbnail makes no picture of it. A model\n"
     "that cannot be framed (no triangle with finite corners) gives no picture with --fit.\n"
     "A thumbnail that takes longer than 30 seconds is given up (the process is ended).\n"
     "The exit status is 0 when every picture was made from a sound model; 1 if any picture could\n"
@@ -159,6 +161,8 @@ int parseThumbnailMode(const std::vector<std::string>& args, std::size_t& i, Opt
     return 0;
 }
 
+constexpr std::int32_t kNearestZoom = -4;
+
 // The framed view is not the viewer's: the label's place and the zoom's distance mean nothing
 // there, and a thumbnail is one file at one path. 0, or 2 after a usage error.
 int checkFramingOptions(const Options& options)
@@ -171,6 +175,11 @@ int checkFramingOptions(const Options& options)
         return tool::usageError("--label cannot be used with --fit: the name stands where the viewer's own view puts it");
     if (options.fit && options.zoom != 0)
         return tool::usageError("--zoom cannot be used with --fit: the framing sets the distance");
+    // The model stands 5 units before the camera at zoom 0: from -5 on its middle is at or behind
+    // the camera and the picture would be black.
+    if (options.zoom < kNearestZoom)
+        return tool::usageError("--zoom %d: the camera would stand at or past the model's middle (the nearest is %d)",
+                                options.zoom, kNearestZoom);
     return 0;
 }
 
@@ -275,11 +284,17 @@ bool readModel(const std::string& input, const std::string& output, const Option
     model.texture = textureFileFor(input, "");
     const MeshLoadReport load = readMeshFrom(model.mesh, fileName, plat::nativePath(input));
     if (load.modelRead != plat::ReadStatus::Ok) {
-        report("%s: %s", input.c_str(), plat::describeReadStatus(load.modelRead));
+        const std::string& reason = plat::lastReadFailureReason(); // of this thread's read just now
+        report("%s: %s%s%s", input.c_str(), plat::describeReadStatus(load.modelRead), reason.empty() ? "" : ": ",
+               reason.c_str());
         return false;
     }
     if (name.empty()) {
         report("%s: the name is too short to drop a three-character suffix from", input.c_str());
+        return false;
+    }
+    if (const char* reason = notAnM3Model(load.geometry, model.mesh)) {
+        report("%s: not an M3 model: %s", input.c_str(), reason);
         return false;
     }
     const char* problem = load.geometry.problem();
@@ -596,6 +611,12 @@ int main(int argc, char** argv)
     std::string problem;
     if (!plat::makeFolders(plat::nativePath(options.common.outputFolder), problem)) {
         report("%s: the folder cannot be made: %s", options.common.outputFolder.c_str(), problem.c_str());
+        return tool::kExitFailed;
+    }
+    // A folder at the picture's path cannot be replaced by it: said before anything is drawn.
+    if (!options.thumbnailOutput.empty() &&
+        plat::pathKind(plat::nativePath(options.thumbnailOutput)) == plat::PathKind::Folder) {
+        report("%s: is a folder", options.thumbnailOutput.c_str());
         return tool::kExitFailed;
     }
     std::vector<tool::Job> jobs = planPictures(options);

@@ -67,7 +67,7 @@ run_both() { # folder, name, arguments with OUT for the output folder...
 same_messages() { # name
     local name=$1 stream
     for stream in out err; do
-        sed "s/linux-$name/OUT/g; s/: File name too long (/: No such file or directory (/" \
+        sed "s/linux-$name/OUT/g; s/: File name too long (/: No such file or directory (/; s/: File name too long$/: No such file or directory/" \
             "$work/$name.linux.$stream" >"$work/$name.linux.$stream.cmp"
         tr '\\' / <"$work/$name.windows.$stream" | sed "s/windows-$name/OUT/g; s/\r\$//" >"$work/$name.windows.$stream.cmp"
         diff "$work/$name.linux.$stream.cmp" "$work/$name.windows.$stream.cmp" >"$work/$name.$stream.diff" ||

@@ -251,7 +251,7 @@ run_thumb windows "$hostile" unspellable -o out-unspellable "${unspellable[@]}"
 [ "$(cat "$work/unspellable.status")" = 1 ] || fail "the unspellable names: exit status $(cat "$work/unspellable.status"), not 1"
 # Each is refused: as a file that cannot be opened, or (a trailing space) as a name that does not
 # end in .m3.
-refused=$(grep -c -e ': cannot be opened$' -e ": not drawn: a model's file name ends in .m3 (letters in any case)$" \
+refused=$(grep -c -e ': cannot be opened\(: .*\)\?$' -e ": not drawn: a model's file name ends in .m3 (letters in any case)$" \
     "$work/unspellable.err" || true)
 [ "$refused" -eq "${#unspellable[@]}" ] ||
     fail "of ${#unspellable[@]} names Windows cannot spell, $refused were refused: $(cat "$work/unspellable.err")"

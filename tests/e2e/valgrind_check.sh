@@ -96,7 +96,7 @@ for log in "$work"/convert-hostile.*.log; do
     check_log "$log" "the converter on the hostile models"
 done
 [ "$code" -eq 0 ] || [ "$code" -eq 123 ] || fail "the converter run over the hostile models ended with exit code $code"
-damaged=$(grep -c 'warning: damaged model' "$work/convert-hostile.err" || true)
+damaged=$(grep -cE 'warning: damaged model|not an M3 model' "$work/convert-hostile.err" || true)
 [ "$damaged" -ge 100 ] || fail "the converter found only $damaged of the hostile models damaged"
 pass "converter on $count hostile models ($damaged converted with a damage warning): no memcheck errors"
 

@@ -58,7 +58,7 @@ expect_exit_zero() { # what ended it
 find_main_window() {
     local found=""
     for _ in $(seq 20); do
-        found=$(timeout 1 xdotool search --sync --name '^Vantorel$' 2>/dev/null) && break
+        found=$(timeout 1 xdotool search --sync --name '(^| )Vantorel$' 2>/dev/null) && break
         viewer_alive || fail "the viewer ended before its window appeared"
     done
     [ -n "$found" ] || fail "no window titled \"Vantorel\" appeared within 20 s"

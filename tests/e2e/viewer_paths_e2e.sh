@@ -53,13 +53,25 @@ mkdir "$work/converted"
 "$converter" -o "$work/converted" "$work/art/models/cube.m3" "$work/samples/Content/models/sphere.m3" \
     >"$work/convert.log" 2>&1 || fail "vantorel-convert failed (see $work/convert.log)"
 
+# The main window's title (as the window manager reads it) is the expected one, within 5 s.
+expect_title() { # title, what
+    local shown=""
+    for _ in $(seq 25); do
+        shown=$(xdotool getwindowname "$window" 2>/dev/null) || shown=""
+        [ "$shown" = "$1" ] && return 0
+        sleep 0.2
+    done
+    fail "$2: the title is \"$shown\", not \"$1\""
+}
+
 # ---- One model file from another working folder ----------------------------------------------
 
 start_viewer "$work/elsewhere" one ../art/models/cube.m3
 find_main_window
 wait_for_first_frame one
 cube_textured one || fail "the given cube.m3 is not shown with its texture (one.png)"
-pass "a model file given from another working folder is shown with its texture"
+expect_title "cube.m3 (1/1) — Vantorel" "one model given"
+pass "a model file given from another working folder is shown with its texture, named in the title"
 focus_main_window
 xdotool key Tab
 sleep 0.5
@@ -84,9 +96,20 @@ focus_main_window
 xdotool key Tab
 shot_changed folder-torus folder "Tab to torus36.m3"
 [ "$(difference folder-torus folder "$name_region")" -gt 0 ] || fail "the name did not change with Tab (folder-torus.png)"
+expect_title "torus36.m3 (2/2) — Vantorel" "Tab to the folder's second model"
 xdotool key Tab
 shot_same folder-wrapped folder "Tab after the last model of the folder"
 pass "a models folder gives its models in folder order, Tab wraps within them"
+xdotool key shift+Tab
+shot_same folder-back folder-torus "Shift+Tab from the first model to the last"
+xdotool key Home
+shot_same folder-home folder "Home to the first model"
+xdotool key End
+shot_same folder-end folder-torus "End to the last model"
+xdotool key Left
+shot_same folder-left folder "Left to the previous model"
+expect_title "cube.m3 (1/2) — Vantorel" "back at the first model"
+pass "Shift+Tab, Home, End and Left step through the given models, and the title follows"
 xdotool key Escape
 expect_exit_code 0 "Escape"
 

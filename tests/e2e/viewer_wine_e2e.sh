@@ -98,7 +98,7 @@ find_main_window() {
     # Asked again and again: a search ends with an X error when a window it looks at goes away
     # meanwhile, as wine's own passing windows do while the program starts.
     for _ in $(seq 60); do
-        found=$(timeout 1 xdotool search --sync --name '^Vantorel$' 2>/dev/null) && break
+        found=$(timeout 1 xdotool search --sync --name '(^| )Vantorel$' 2>/dev/null) && break
         found=""
         sleep 0.2
     done
