@@ -122,11 +122,15 @@ bool facesAgainstNormals(const VertexRecord& a, const VertexRecord& b, const Ver
 // material is double-sided). A triangle that names one vertex twice has no area: the viewer
 // draws nothing of it, and it is left out (glTF's validator would point it out).
 struct GltfTriangles {
-    IndexArray indices; // whole triangles, as written (not zeroed first), in memory reused model to model
+    // One bit per whole triangle of the mesh: set when it is written with its last two corners
+    // swapped. The triangles themselves are made again as they are written, in blocks.
+    std::vector<std::uint64_t> turnedBits;
     std::size_t indexCount = 0;
     std::uint64_t withoutArea = 0;
     std::uint64_t turned = 0;
     bool wide = false; // an index is 65535, which 16-bit lists reserve
+
+    bool turnedAt(std::size_t triangle) const { return turnedBits[triangle / 64] >> (triangle % 64) & 1; }
 };
 
 GltfTriangles prepareTriangles(const Mesh& mesh)
@@ -134,61 +138,84 @@ GltfTriangles prepareTriangles(const Mesh& mesh)
     GltfTriangles out;
     if (mesh.vertices.empty())
         return out;
-    const std::size_t whole = mesh.indices.size() / 3 * 3;
-    out.indices.resize(whole ? whole : 1);
-    std::uint16_t* written = out.indices.data();
-    for (std::size_t t = 0; t < whole; t += 3) {
-        const std::uint16_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+    const std::size_t triangles = mesh.indices.size() / 3;
+    out.turnedBits.assign((triangles + 63) / 64, 0);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const std::uint16_t a = mesh.indices[3 * t], b = mesh.indices[3 * t + 1], c = mesh.indices[3 * t + 2];
         if (a == b || b == c || a == c) {
             ++out.withoutArea;
             continue;
         }
         const bool turn = facesAgainstNormals(mesh.vertices[a], mesh.vertices[b], mesh.vertices[c]);
         out.turned += turn;
-        written[0] = a;
-        written[1] = turn ? c : b;
-        written[2] = turn ? b : c;
-        written += 3;
+        out.turnedBits[t / 64] |= std::uint64_t{turn} << (t % 64);
+        out.indexCount += 3;
         out.wide = out.wide || a == kPrimitiveRestart16 || b == kPrimitiveRestart16 || c == kPrimitiveRestart16;
     }
-    out.indexCount = static_cast<std::size_t>(written - out.indices.data());
     return out;
+}
+
+// Calls take(a, b, c) for each written triangle of the mesh from whole triangle first on, in
+// order and as wound in the file, until count indices are given; returns the next triangle.
+template <typename Take>
+std::size_t forWrittenTriangles(const Mesh& mesh, const GltfTriangles& triangles, std::size_t first, std::size_t count, Take&& take)
+{
+    const std::size_t whole = mesh.indices.size() / 3;
+    std::size_t t = first;
+    for (std::size_t given = 0; given < count && t < whole; ++t) {
+        const std::uint16_t a = mesh.indices[3 * t], b = mesh.indices[3 * t + 1], c = mesh.indices[3 * t + 2];
+        if (a == b || b == c || a == c)
+            continue;
+        const bool turn = triangles.turnedAt(t);
+        take(a, turn ? c : b, turn ? b : c);
+        given += 3;
+    }
+    return t;
+}
+
+using FloatArray = std::vector<float, plat::ArrayAllocator<float>>;
+
+// The unit normal of a vertex in glTF's axes; false for a zero normal, which has no direction.
+bool unitNormal(const VertexRecord& vertex, float out[3])
+{
+    const Vec3 normal = gltfNormal(vertex);
+    const double length = lengthOf(normal);
+    if (length == 0)
+        return false;
+    out[0] = static_cast<float>(normal.x / length);
+    out[1] = static_cast<float>(normal.y / length);
+    out[2] = static_cast<float>(normal.z / length);
+    return true;
 }
 
 // glTF wants unit normals, while the viewer keeps the decoded ones at about half length. A zero
 // normal has no direction to keep; it takes that of the first triangle (as written) that uses the
-// vertex and has an area, as glTF readers light a mesh without normals, else up.
-using FloatArray = std::vector<float, plat::ArrayAllocator<float>>;
-
-FloatArray unitNormals(const Mesh& mesh, const GltfTriangles& triangles)
+// vertex and has an area, as glTF readers light a mesh without normals, else up. Returns those
+// normals, three per vertex (the others' entries unused), or nothing when no normal is zero.
+FloatArray zeroNormalsReplaced(const Mesh& mesh, const GltfTriangles& triangles)
 {
     const std::size_t count = mesh.vertices.size();
-    FloatArray out(3 * count); // every entry is set below
     std::vector<std::uint8_t> pending; // per vertex, once one has a zero normal
+    FloatArray out;
     for (std::size_t i = 0; i < count; ++i) {
-        const Vec3 normal = gltfNormal(mesh.vertices[i]);
-        const double length = lengthOf(normal);
-        if (length == 0) {
-            if (pending.empty())
-                pending.assign(count, 0);
-            pending[i] = 1;
-            out[3 * i] = 0, out[3 * i + 1] = 1, out[3 * i + 2] = 0;
+        float unit[3];
+        if (unitNormal(mesh.vertices[i], unit))
             continue;
+        if (pending.empty()) {
+            pending.assign(count, 0);
+            out.resize(3 * count);
         }
-        out[3 * i] = static_cast<float>(normal.x / length);
-        out[3 * i + 1] = static_cast<float>(normal.y / length);
-        out[3 * i + 2] = static_cast<float>(normal.z / length);
+        pending[i] = 1;
+        out[3 * i] = 0, out[3 * i + 1] = 1, out[3 * i + 2] = 0;
     }
     if (pending.empty())
         return out;
-    const std::uint16_t* written = triangles.indices.data();
-    for (std::size_t t = 0; t + 2 < triangles.indexCount; t += 3) {
-        const std::uint16_t a = written[t], b = written[t + 1], c = written[t + 2];
+    forWrittenTriangles(mesh, triangles, 0, triangles.indexCount, [&](std::uint16_t a, std::uint16_t b, std::uint16_t c) {
         if (!pending[a] && !pending[b] && !pending[c])
-            continue;
+            return;
         const Vec3 face = faceNormal(mesh.vertices[a], mesh.vertices[b], mesh.vertices[c]);
         if (face.x == 0 && face.y == 0 && face.z == 0)
-            continue;
+            return;
         for (std::uint16_t k : {a, b, c})
             if (pending[k]) {
                 pending[k] = 0;
@@ -196,7 +223,7 @@ FloatArray unitNormals(const Mesh& mesh, const GltfTriangles& triangles)
                 out[3 * k + 1] = static_cast<float>(face.y);
                 out[3 * k + 2] = static_cast<float>(face.z);
             }
-    }
+    });
     return out;
 }
 
@@ -429,8 +456,17 @@ bool emitGlb(const GlbPlan& plan, const Mesh& mesh, const std::vector<std::uint8
             std::memcpy(at, p, 12);
         }
     }
-    const FloatArray normals = unitNormals(mesh, plan.triangles);
-    out.putLarge(normals.data(), vertexCount * 12);
+    const FloatArray replaced = zeroNormalsReplaced(mesh, plan.triangles);
+    for (std::size_t first = 0; first < vertexCount; first += kVerticesAtOnce) {
+        const std::size_t count = std::min(kVerticesAtOnce, vertexCount - first);
+        std::uint8_t* at = out.room(count * 12);
+        for (std::size_t i = first; i < first + count; ++i, at += 12) {
+            float unit[3];
+            if (!unitNormal(mesh.vertices[i], unit))
+                std::memcpy(unit, replaced.data() + 3 * i, 12);
+            std::memcpy(at, unit, 12);
+        }
+    }
     if (plan.contents.textured) {
         // glTF's (0, 0) is the image's top left, and so is the viewer's: the first row of the
         // texture (the PNG's top row) is v = 0. The coordinates go in as they are.
@@ -443,19 +479,24 @@ bool emitGlb(const GlbPlan& plan, const Mesh& mesh, const std::vector<std::uint8
             }
         }
     }
-    const std::uint16_t* indices = plan.triangles.indices.data();
+    // The triangles a run at a time, as the first pass wound them.
     const std::size_t indexCount = plan.triangles.indexCount;
-    if (layout.wideIndices) {
-        for (std::size_t first = 0; first < indexCount; first += kVerticesAtOnce) {
-            const std::size_t count = std::min(kVerticesAtOnce, indexCount - first);
-            std::uint8_t* wide = out.room(count * 4);
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint32_t index = indices[first + i];
-                std::memcpy(wide + 4 * i, &index, 4);
+    const std::size_t indexSize = layout.wideIndices ? 4 : 2;
+    std::size_t nextTriangle = 0;
+    for (std::size_t first = 0; first < indexCount; first += 3 * kVerticesAtOnce) {
+        const std::size_t count = std::min(3 * kVerticesAtOnce, indexCount - first);
+        std::uint8_t* at = out.room(count * indexSize);
+        nextTriangle = forWrittenTriangles(mesh, plan.triangles, nextTriangle, count, [&](std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+            for (std::uint32_t index : {a, b, c}) {
+                if (layout.wideIndices) {
+                    std::memcpy(at, &index, 4);
+                } else {
+                    const std::uint16_t narrow = static_cast<std::uint16_t>(index);
+                    std::memcpy(at, &narrow, 2);
+                }
+                at += indexSize;
             }
-        }
-    } else {
-        out.putLarge(indices, indexCount * sizeof(std::uint16_t));
+        });
     }
     const std::uint64_t indexBytes = layout.indexCount * (layout.wideIndices ? 4 : 2);
     out.putZeros(static_cast<std::size_t>(paddedTo4(indexBytes) - indexBytes));

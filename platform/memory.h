@@ -7,7 +7,7 @@
 //  [X] A region given back when its last array is; the latest region is kept for the next load
 //  [X] Windows: operator new and delete (no advice)
 //  [X] Advice for memory taken elsewhere (a byte vector about to grow): huge pages for the 2 MiB
-//      blocks it reaches, on Linux; nothing on Windows
+//      blocks wholly inside it, on Linux; nothing on Windows
 //  [X] Calls from any thread
 #pragma once
 
@@ -20,9 +20,8 @@ namespace plat {
 void* takeArrayMemory(std::size_t bytes);
 // Gives back what takeArrayMemory gave for the same bytes.
 void giveBackArrayMemory(void* memory, std::size_t bytes) noexcept;
-// Asks that untouched memory from memory to memory + bytes (and the rest of the 2 MiB blocks it
-// reaches) be backed with huge pages when first touched, where the system offers them; a hint
-// that changes no contents.
+// Asks that the untouched 2 MiB blocks wholly inside memory to memory + bytes be backed with huge
+// pages when first touched, where the system offers them; a hint that changes no contents.
 void adviseHugePages(void* memory, std::size_t bytes) noexcept;
 
 // A std::vector allocator over that memory. New elements are default-initialised, so a resize

@@ -12,7 +12,7 @@
 //      (a scan loaded again, the workers of a converter); any other unmapped
 //  [X] operator new's memory when a region cannot be mapped or the region table is full
 //  [X] Calls from any thread (one lock); the table outlives every static array holder
-//  [X] Huge-page advice for other memory: every 2 MiB block the range given reaches
+//  [X] Huge-page advice for other memory: the 2 MiB blocks wholly inside the range given
 //  [ ] Reuse of the space of arrays given back in the middle of a region while others in it live
 //      (the arrays a program keeps stay until it ends; the tools give each model's back together)
 #include "platform/memory.h"
@@ -124,12 +124,12 @@ void* takeFromRegions(std::size_t step)
 
 void adviseHugePages(void* memory, std::size_t bytes) noexcept
 {
-    if (bytes == 0)
+    // Only the 2 MiB blocks wholly inside the range: a block shared with other memory would be
+    // cleared whole at its first touch, for a small buffer too.
+    const std::uintptr_t start = roundUp(reinterpret_cast<std::uintptr_t>(memory), kHugePage);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(memory) + bytes) / kHugePage * kHugePage;
+    if (end <= start)
         return;
-    // Every 2 MiB block the range reaches: the ends of a range from the allocator rarely fall on
-    // a boundary, and the advice changes nothing but the size of the pages a first touch maps.
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(memory) / kHugePage * kHugePage;
-    const std::uintptr_t end = roundUp(reinterpret_cast<std::uintptr_t>(memory) + bytes, kHugePage);
 #ifdef MADV_HUGEPAGE
     ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE); // a hint: without it, small pages
 #endif

@@ -172,6 +172,14 @@ TEST(Files, ReadRefusesAnythingButRegularFiles)
     std::vector<std::uint8_t> bytes = {9, 9, 9, 9, 9}; // a reused buffer holding a longer file
     EXPECT_EQ(plat::readWholeFile(plat::nativePath("data.bin"), bytes), plat::ReadStatus::Ok);
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 2, 3}));
+    // A file larger than the buffer's storage, across several 2 MiB blocks: the buffer is
+    // replaced, and holds that file alone.
+    std::vector<std::uint8_t> large(5 * 1024 * 1024 + 17);
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
+    writeBytes("large.bin", large);
+    EXPECT_EQ(plat::readWholeFile(plat::nativePath("large.bin"), bytes), plat::ReadStatus::Ok);
+    EXPECT_TRUE(bytes == large);
     const std::pair<const char*, plat::ReadStatus> refused[] = {
         {"missing", plat::ReadStatus::CannotOpen},
         {"folder", plat::ReadStatus::NotRegularFile},
