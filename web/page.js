@@ -18,7 +18,8 @@
     const page = {
         module: null,
         downloads: [],   // {name, bytes} of every download offered, for the page's own checks
-        drops: 0,
+        drops: 0,       // drops and picks taken
+        delivered: 0,   // of those, handed to the viewer (it opens them before its next frame)
     };
     window.vantorel = page;
 
@@ -113,6 +114,7 @@
         page.module.stringToUTF8(text, pointer, length);
         page.module._vtPageDrop(pointer);
         page.module._free(pointer);
+        page.delivered += 1;
         glbButton.disabled = false;
     }
 
