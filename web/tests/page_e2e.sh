@@ -27,16 +27,12 @@ viewer_log=""
 window=""
 server_pid=""
 started=$SECONDS
+# The viewer tests' own exit trap, after the page's server.
 end_page_test() {
     local status=$?
     [ -z "$server_pid" ] || { kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; }
-    [ -z "$viewer_pid" ] || stop_viewer
-    stop_xvfb
-    if [ "$status" -eq 0 ]; then
-        rm -rf "$work"
-    else
-        echo "Pictures and logs are kept in $work" >&2
-    fi
+    (exit "$status")
+    end_viewer_test
 }
 trap end_page_test EXIT
 
