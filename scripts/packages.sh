@@ -85,6 +85,22 @@ ensure_gltf_validator() {
     }
 }
 
+# The browser tests' npm packages, pinned by web/tests/package-lock.json, into FOLDER (the browser
+# build's tree), once per lock file.
+ensure_web_test_packages() {
+    local folder=$1 lock
+    lock=$(sha256sum web/tests/package-lock.json | cut -c1-16)
+    [ -f "$folder/.lock-$lock" ] && return 0
+    echo "Installing the browser tests' npm packages into $folder"
+    mkdir -p "$folder"
+    cp web/tests/package.json web/tests/package-lock.json "$folder/"
+    (cd "$folder" && npm ci --no-audit --no-fund >/tmp/vantorel-npm.log 2>&1) || {
+        echo "npm ci failed; see /tmp/vantorel-npm.log" >&2
+        return 1
+    }
+    touch "$folder/.lock-$lock"
+}
+
 # The Debian package with the sanitizer runtime of the installed clang (libclang-rt-N-dev for
 # clang N), so that it follows whatever version the distribution's clang is. Needs clang installed.
 sanitizer_runtime_package() {

@@ -30,8 +30,9 @@ add_executable(vantorel-web
 target_link_libraries(vantorel-web PRIVATE vt_catalogue vt_export vt_gltf vt_texture_png)
 set_target_properties(vantorel-web PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VT_SITE})
 # A module the page starts itself (createVantorel), its file system for the dropped files, no GL
-# emulation (platform/gl_webgl.cpp is the viewer's GL).
-target_link_options(vantorel-web PRIVATE ${VT_WEB_LINK_OPTIONS} -sMODULARIZE=1 -sEXPORT_NAME=createVantorel
+# emulation (platform/gl_webgl.cpp is the viewer's GL, on WebGL 2: sized RGBA8 levels, textures
+# of any size that repeat).
+target_link_options(vantorel-web PRIVATE ${VT_WEB_LINK_OPTIONS} -sMODULARIZE=1 -sEXPORT_NAME=createVantorel -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sENVIRONMENT=web,node -sEXIT_RUNTIME=0 -sFILESYSTEM=1 -sFORCE_FILESYSTEM=1
     "-sEXPORTED_FUNCTIONS=_main,_vtPageKey,_vtPagePointer,_vtPageWheel,_vtPageDrop,_vtPageExportGlb,_malloc,_free"
     "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,lengthBytesUTF8,stringToUTF8")

@@ -17,8 +17,9 @@
 
     const page = {
         module: null,
-        downloads: [],   // {name, bytes} of every download offered, for the page's own checks
-        drops: 0,
+        downloads: [],   // {name, size, at} of every download offered (the bytes go to the browser only)
+        drops: 0,       // drops and picks taken
+        delivered: 0,   // of those, handed to the viewer (it opens them before its next frame)
     };
     window.vantorel = page;
 
@@ -39,7 +40,7 @@
             return; // nothing was written (the viewer said why)
         }
         const name = path.slice(path.lastIndexOf('/') + 1);
-        page.downloads.push({ name, bytes });
+        page.downloads.push({ name, size: bytes.length, at: performance.now() });
         const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
         const link = document.createElement('a');
         link.href = url;
@@ -113,6 +114,7 @@
         page.module.stringToUTF8(text, pointer, length);
         page.module._vtPageDrop(pointer);
         page.module._free(pointer);
+        page.delivered += 1;
         glbButton.disabled = false;
     }
 

@@ -6,3 +6,14 @@ add_test(NAME web.convert_node
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/convert_node.sh $<TARGET_FILE:vantorel-convert>
                  ${VT_HOST}/vantorel-convert ${VT_HOST}/vantorel-make-samples ${VT_HOST}/vantorel-make-hostile)
 set_tests_properties(web.convert_node PROPERTIES LABELS web TIMEOUT 600)
+# The page in headless Chromium against the desktop viewer's frames (under Xvfb) and converter's files.
+add_test(NAME web.page_e2e
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/page_e2e.sh ${CMAKE_BINARY_DIR}/site ${VT_HOST}/vantorel
+                 ${VT_HOST}/vantorel-convert ${VT_HOST}/vantorel-make-samples ${CMAKE_BINARY_DIR}/node/node_modules)
+set_tests_properties(web.page_e2e PROPERTIES LABELS web TIMEOUT 900)
+# The browser edition's figures beside the native ones, one run each (bench/web_bench.sh prints
+# them and asserts nothing; more runs by hand: its last argument).
+add_test(NAME web.bench
+         COMMAND bash ${CMAKE_SOURCE_DIR}/bench/web_bench.sh ${CMAKE_BINARY_DIR}/site ${VT_HOST}/vantorel-convert
+                 ${VT_HOST}/vantorel-make-samples ${VT_HOST}/bench/bench_frame ${CMAKE_BINARY_DIR}/node/node_modules 1)
+set_tests_properties(web.bench PROPERTIES LABELS "web;bench" TIMEOUT 600)
