@@ -3,10 +3,10 @@
 #include "app/given_paths.h"
 
 #include "app/viewer_state.h"
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-
-#include <GL/gl.h>
+#include "texture/dds.h"
 
 #include <cstdio>
 #include <string>
@@ -35,21 +35,27 @@ ViewerOptions readViewerOptions(const std::vector<std::string>& arguments)
     ViewerOptions options;
     bool optionsDone = false;
     for (const std::string& argument : arguments) {
-        if (!optionsDone && argument == "--") {
+        switch (plat::argumentKind(argument, optionsDone)) {
+        case plat::ArgumentKind::EndOfOptions:
             optionsDone = true;
-        } else if (!optionsDone && (argument == "-h" || argument == "--help")) {
+            break;
+        case plat::ArgumentKind::Help:
             options.action = ViewerAction::Help;
             return options;
-        } else if (!optionsDone && argument == "--version") {
+        case plat::ArgumentKind::Version:
             options.action = ViewerAction::Version;
             return options;
-        } else if (!optionsDone && argument.size() > 1 && argument[0] == '-' &&
-                   plat::pathKind(plat::nativePath(argument)) == plat::PathKind::Missing) {
-            options.action = ViewerAction::UsageError;
-            options.problem = "unknown option " + argument;
-            return options;
-        } else {
+        case plat::ArgumentKind::Option:
+            if (plat::pathKind(plat::nativePath(argument)) == plat::PathKind::Missing) {
+                options.action = ViewerAction::UsageError;
+                options.problem = "unknown option " + argument;
+                return options;
+            }
+            options.paths.push_back(argument); // something of that name exists
+            break;
+        case plat::ArgumentKind::Operand:
             options.paths.push_back(argument);
+            break;
         }
     }
     return options;
@@ -82,9 +88,8 @@ void openDroppedPaths()
     reportGivenProblems(given.problems, !given.meshes.empty(), true);
     if (given.meshes.empty())
         return;
-    for (const Mesh& mesh : gMeshList)
-        if (mesh.texture != 0)
-            glDeleteTextures(1, &mesh.texture);
+    for (Mesh& mesh : gMeshList)
+        deleteDdsTexture(mesh.texture);
     gMeshList = std::move(given.meshes);
     attachGivenTextures(gMeshList, given.textures);
     gViewerState.currentMesh = 0;

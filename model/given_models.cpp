@@ -104,10 +104,7 @@ void attachGivenTextures(MeshList& meshes, const std::vector<std::string>& textu
 {
     for (std::size_t i = 0; i < meshes.size() && i < textures.size(); ++i) {
         // The Textures folder and the texture's name are the program's, found in any case.
-        const std::string message =
-            attachDdsTexture(textures[i], plat::nativePathWithProgramNames(textures[i], 2), meshes[i], plat::threadLoadBuffer());
-        if (!message.empty())
-            showDdsMessage(message);
+        meshes[i].texture = uploadDdsTexture({textures[i], plat::nativePathWithProgramNames(textures[i], 2)}).texture;
     }
     releaseLoadBuffer();
 }

@@ -1,6 +1,8 @@
 // The frame renderer: one complete frame from a viewer state and a list of meshes.
 #pragma once
 
+#include "platform/gl_context.h"
+
 #include <span>
 
 struct Mesh;
@@ -10,10 +12,8 @@ struct ViewerState;
 // a thumbnail writes nothing, or the name alone.
 enum class FrameOverlay { None, NameOnly, NameAndHelp };
 
-// The viewer's frame: drawFrame(gViewerState, gMeshList, FrameOverlay::NameAndHelp).
-void renderFrame();
-// Moves the light, serves a pending export, draws the current one of meshes under the view state
-// gives, with the chosen overlay text, runs beforePresent when given, and presents. Of state it
-// writes lightAngle, currentMesh (folded back to 0 when past the end) and exportRequested.
-void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay overlay,
+// Moves the light, draws the current one of meshes under the view state gives, with the chosen
+// overlay text, runs beforePresent when given, and presents on presentOn. Of state it writes
+// lightAngle and currentMesh (folded back to 0 when past the end).
+void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay overlay, plat::HDC presentOn,
                void (*beforePresent)() = nullptr);

@@ -1,9 +1,5 @@
-// The scene set-up: a double-buffered context on the main window and the state that never changes.
-#include "app/scene.h"
-
-#include "model/catalogue.h"
-#include "model/given_models.h"
-#include "render/overlay.h"
+// The scene set-up: a double-buffered context on a window and the state that never changes.
+#include "render/scene.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -28,23 +24,6 @@ const char* describeSceneStatus(SceneStatus status)
         return "the OpenGL rendering context cannot be made current";
     }
     return "";
-}
-
-SceneStatus setUpScene(plat::HWND window, GivenModels* given)
-{
-    const SceneStatus status = createSceneContext(window);
-    if (status != SceneStatus::Ready)
-        return status;
-    setUpSceneState();
-    // Textures need the context (and ask it how to send their levels), so the models come after it.
-    if (given) {
-        gMeshList = std::move(given->meshes);
-        attachGivenTextures(gMeshList, given->textures);
-    } else {
-        scanModelFolder();
-    }
-    buildOverlayFont(gDeviceContext);
-    return SceneStatus::Ready;
 }
 
 SceneStatus createSceneContext(plat::HWND window)

@@ -1,11 +1,10 @@
-// The OpenGL context of the main window and the fixed scene state set once at start-up.
+// The OpenGL context a frame is drawn in and the fixed scene state set once on it.
 #pragma once
 
 #include "platform/gl_context.h"
 
-struct GivenModels;
-
-// The main window's device and rendering contexts; null until setUpScene, and after release.
+// The device and rendering contexts frames are drawn in (the main window's, or an offscreen
+// surface's); null until createSceneContext, and after release.
 extern plat::HDC gDeviceContext;
 extern plat::HGLRC gRenderingContext;
 
@@ -35,12 +34,6 @@ enum class SceneStatus {
 // What went wrong, as one line for the user ("" for Ready).
 const char* describeSceneStatus(SceneStatus status);
 
-// Context, fixed state (light 1, projection), the models with their textures, the overlay font:
-// createSceneContext, setUpSceneState, scanModelFolder and buildOverlayFont, in that order. Stops
-// before the state when there is no context; nothing is then kept. A context without compressed
-// textures gets the textures decoded (texture/dds.h). With given models (read already), those
-// become the list and get their textures in the scan's place.
-SceneStatus setUpScene(plat::HWND window, GivenModels* given = nullptr);
 // The window's device context with the viewer's pixel format (double buffer, 16 colour and 16
 // depth bits) and a rendering context made current on it, kept in the two globals above. On
 // failure both globals are null again.

@@ -1,0 +1,14 @@
+// The viewer's frame: what the frame loop does when no message waits.
+#pragma once
+
+#include <span>
+
+struct Mesh;
+struct ViewerState;
+
+// Serves a pending Space export of the current mesh (a given model's failure said in a box), then
+// draws the mesh with its name and the help lines on the main window's context. Of state it
+// writes exportRequested and what drawFrame writes.
+void viewerFrame(ViewerState& state, std::span<const Mesh> meshes);
+// viewerFrame of the program-wide state and list.
+void renderFrame();

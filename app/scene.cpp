@@ -1,0 +1,23 @@
+// The viewer's scene set-up: the context and fixed state, then the models, then the overlay font.
+#include "app/scene.h"
+
+#include "model/catalogue.h"
+#include "model/given_models.h"
+#include "render/overlay.h"
+
+SceneStatus setUpScene(plat::HWND window, GivenModels* given)
+{
+    const SceneStatus status = createSceneContext(window);
+    if (status != SceneStatus::Ready)
+        return status;
+    setUpSceneState();
+    // Textures need the context (and ask it how to send their levels), so the models come after it.
+    if (given) {
+        gMeshList = std::move(given->meshes);
+        attachGivenTextures(gMeshList, given->textures);
+    } else {
+        scanModelFolder();
+    }
+    buildOverlayFont(gDeviceContext);
+    return SceneStatus::Ready;
+}
