@@ -3,11 +3,11 @@
 #include "app/given_paths.h"
 
 #include "app/viewer_state.h"
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/win_constants.h"
-
-#include <GL/gl.h>
+#include "texture/dds.h"
 
 #include <cstdio>
 #include <string>
@@ -42,21 +42,27 @@ ViewerOptions readViewerOptions(const std::vector<std::string>& arguments)
     ViewerOptions options;
     bool optionsDone = false;
     for (const std::string& argument : arguments) {
-        if (!optionsDone && argument == "--") {
+        switch (plat::argumentKind(argument, optionsDone)) {
+        case plat::ArgumentKind::EndOfOptions:
             optionsDone = true;
-        } else if (!optionsDone && (argument == "-h" || argument == "--help")) {
+            break;
+        case plat::ArgumentKind::Help:
             options.action = ViewerAction::Help;
             return options;
-        } else if (!optionsDone && argument == "--version") {
+        case plat::ArgumentKind::Version:
             options.action = ViewerAction::Version;
             return options;
-        } else if (!optionsDone && argument.size() > 1 && argument[0] == '-' &&
-                   plat::pathKind(plat::nativePath(argument)) == plat::PathKind::Missing) {
-            options.action = ViewerAction::UsageError;
-            options.problem = "unknown option " + argument;
-            return options;
-        } else {
+        case plat::ArgumentKind::Option:
+            if (plat::pathKind(plat::nativePath(argument)) == plat::PathKind::Missing) {
+                options.action = ViewerAction::UsageError;
+                options.problem = "unknown option " + argument;
+                return options;
+            }
+            options.paths.push_back(argument); // something of that name exists
+            break;
+        case plat::ArgumentKind::Operand:
             options.paths.push_back(argument);
+            break;
         }
     }
     return options;
@@ -140,9 +146,8 @@ void openDroppedPaths()
     reportGivenProblems(given.problems, !given.meshes.empty(), true);
     if (given.meshes.empty())
         return;
-    for (const Mesh& mesh : gMeshList)
-        if (mesh.texture != 0)
-            glDeleteTextures(1, &mesh.texture);
+    for (Mesh& mesh : gMeshList)
+        deleteDdsTexture(mesh.texture);
     gMeshList = std::move(given.meshes);
     reportTextureProblems(attachGivenTextures(gMeshList, given.textures));
     gViewerState.currentMesh = 0;

@@ -1,13 +1,13 @@
 // The main window and the frame loop: messages are handled first, frames drawn whenever none wait.
 #include "app/main_window.h"
 
+#include "app/frame.h"
 #include "app/given_paths.h"
 #include "app/scene.h"
 #include "app/viewer_state.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/win_constants.h"
-#include "render/renderer.h"
 
 #include <cstdio>
 #include <string>

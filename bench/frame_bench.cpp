@@ -1,12 +1,12 @@
 // Frame speed of the viewer on Mesa's software renderer: the real setUpScene and renderFrame on an
 // 800 x 600 OSMesa surface, for the heaviest sample model with its normals off and on, and for an
 // empty model list. Counters: "fps", frames per second, and "cpu_ms", CPU time per frame on all threads.
+#include "app/frame.h"
 #include "app/scene.h"
 #include "app/viewer_state.h"
 #include "model/catalogue.h"
 #include "platform/gl_context.h"
 #include "platform/offscreen.h"
-#include "render/renderer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -63,7 +63,7 @@ const std::vector<std::uint8_t>& heavyPng()
         std::vector<std::string> problems;
         std::vector<std::uint8_t> bytes;
         std::string error;
-        if (!decodeDdsTopLevel("heavy.dds", dds.data(), dds.size(), image, problems) ||
+        if (!decodeDdsTopLevel(readDdsTexture("heavy.dds", dds.data(), dds.size()), image, problems) ||
             !encodePng(image, PngKind::Texture, bytes, error))
             std::fprintf(stderr, "gltf_bench: the sample texture did not convert\n");
         return bytes;
@@ -124,7 +124,7 @@ void HeavyTextureToPngInMemory(benchmark::State& state)
         RgbaImage image;
         std::vector<std::string> problems;
         std::string error;
-        if (!decodeDdsTopLevel("heavy.dds", dds.data(), dds.size(), image, problems) ||
+        if (!decodeDdsTopLevel(readDdsTexture("heavy.dds", dds.data(), dds.size()), image, problems) ||
             !encodePng(image, PngKind::Texture, png, error))
             state.SkipWithError("the texture did not convert");
         benchmark::DoNotOptimize(png.data());

@@ -46,7 +46,7 @@ void TextureToPng(benchmark::State& state, const std::vector<std::uint8_t>& dds)
         RgbaImage image;
         std::vector<std::string> problems;
         std::string problem;
-        if (!decodeDdsTopLevel("bench.dds", dds.data(), dds.size(), image, problems) ||
+        if (!decodeDdsTopLevel(readDdsTexture("bench.dds", dds.data(), dds.size()), image, problems) ||
             !writePngFile(image, PngKind::Texture, path, problem)) {
             state.SkipWithError("the texture did not convert");
             break;
@@ -88,7 +88,7 @@ void HeavySampleTextureDecodeOnly(benchmark::State& state)
     for (auto _ : state) {
         RgbaImage image;
         std::vector<std::string> problems;
-        decodeDdsTopLevel("bench.dds", dds.data(), dds.size(), image, problems);
+        decodeDdsTopLevel(readDdsTexture("bench.dds", dds.data(), dds.size()), image, problems);
         benchmark::DoNotOptimize(image.pixels.data());
     }
 }

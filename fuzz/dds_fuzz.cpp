@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fuzzThroughFiles(data, size)) {
         const plat::FilePath file = fuzzScratchFile("texture.dds");
         FUZZ_CHECK(plat::replaceFileContents(file, data, size) == plat::WriteStatus::Ok);
-        const DdsRead fromFile = readDdsTextureFile("Content\\Textures\\fuzz_diffuse.dds", file);
+        std::vector<std::uint8_t> bytes;
+        FUZZ_CHECK(plat::readWholeFile(file, bytes) == plat::ReadStatus::Ok);
+        const DdsRead fromFile = readDdsTextureInPlace("Content\\Textures\\fuzz_diffuse.dds", bytes);
         FUZZ_CHECK(fromFile.message == read.message && fromFile.image.has_value() == read.image.has_value());
         FUZZ_CHECK(!read.image || fromFile.image->pixels == read.image->pixels);
     }

@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RgbaImage image;
         std::vector<std::string> problems;
         std::string error;
-        if (decodeDdsTopLevel(texturePath, texture.first, texture.second, image, problems))
+        if (decodeDdsTopLevel(readDdsTexture(texturePath, texture.first, texture.second), image, problems))
             FUZZ_CHECK(encodePng(image, PngKind::Texture, png, error));
     }
     std::vector<std::uint8_t> file;

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     RgbaImage image;
     std::vector<std::string> problems;
-    const bool decoded = decodeDdsTopLevel("Content\\Textures\\fuzz_diffuse.dds", data, size, image, problems);
+    const bool decoded = decodeDdsTopLevel(readDdsTexture("Content\\Textures\\fuzz_diffuse.dds", data, size), image, problems);
     if (!decoded) {
         FUZZ_CHECK(!problems.empty());
         for (const std::string& problem : problems)

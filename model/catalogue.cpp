@@ -35,5 +35,5 @@ void Mesh::loadMesh(const std::string& path, const std::string& fileName)
     readM3Geometry(path);
     // The search delivers single path components only, so this path stays in the textures folder;
     // the texture is read over the model file's bytes, so one file buffer is held at a time.
-    uploadDdsTexture(texturePathBeside(path, "\\"), *this);
+    texture = uploadDdsTexture(texturePathBeside(path, "\\")).texture;
 }

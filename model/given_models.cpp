@@ -105,10 +105,11 @@ std::vector<std::string> attachGivenTextures(MeshList& meshes, const std::vector
     std::vector<std::string> messages;
     for (std::size_t i = 0; i < meshes.size() && i < textures.size(); ++i) {
         // The Textures folder and the texture's name are the program's, found in any case.
-        const std::string message =
-            attachDdsTexture(textures[i], plat::nativePathWithProgramNames(textures[i], 2), meshes[i], plat::threadLoadBuffer());
-        if (!message.empty())
-            messages.push_back(message);
+        const DdsTexture loaded =
+            uploadDdsTexture({textures[i], plat::nativePathWithProgramNames(textures[i], 2)}, DdsMessage::Returned);
+        meshes[i].texture = loaded.texture;
+        if (!loaded.message.empty())
+            messages.push_back(loaded.message);
     }
     releaseLoadBuffer();
     return messages;

@@ -5,6 +5,7 @@
 //  [X] Win32: the process's own command line (GetCommandLineW), split as CommandLineToArgvW splits
 //      it (quotes, spaces, backslashes before quotes), each argument in the ANSI code page
 //  [ ] Arguments that the ANSI code page cannot hold (a '?' stands for each such character)
+//  [X] The arguments every program reads alike: -h/--help, --version, "--" (command_line_options.cpp)
 #pragma once
 
 #include <string>
@@ -15,5 +16,12 @@ namespace plat {
 // The arguments after the program's own name. argc and argv are main's; the Win32 backend reads
 // the process's command line instead, as Windows passes it.
 std::vector<std::string> programArguments(int argc, char** argv);
+
+// What an argument is to every program: "-h" or "--help", "--version", or "--", which ends the
+// options; another option (a '-' and more), left to the program; or an operand (a path, "-"
+// alone, and every argument after "--").
+enum class ArgumentKind { Help, Version, EndOfOptions, Option, Operand };
+// The kind of argument; optionsDone tells whether a "--" came before it.
+ArgumentKind argumentKind(const std::string& argument, bool optionsDone);
 
 } // namespace plat

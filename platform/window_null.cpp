@@ -7,7 +7,7 @@
 //  [X] Windows that receive WM_CREATE (-1 refuses the window, which then gets WM_DESTROY), WM_PAINT,
 //      WM_DESTROY; each is an offscreen surface of its outer size, so getDC and contexts work on it
 //  [X] Message queue fed by postTestMessage; quit message once the queue is empty
-//  [X] translateMessage posts WM_CHAR for key-down codes 0x20 to 0x5A (spaces, digits, letters)
+//  [ ] Character messages: translateMessage posts no WM_CHAR, as the SDL backend (the viewer handles none)
 //  [X] Default window procedure: WM_CLOSE destroys the window
 //  [X] Drops fed by postTestDrop as WM_DROPFILES, whether or not the window accepts them
 //  [X] Messages the test times (postTestMessageAfter) join the queue when due, counted from the
@@ -253,12 +253,9 @@ bool peekMessage(Msg* message, HWND, UINT, UINT, UINT removeFlags)
     return false;
 }
 
-bool translateMessage(const Msg* message)
+bool translateMessage(const Msg*)
 {
-    if (message->message != WM_KEYDOWN || message->wParam < 0x20 || message->wParam > 0x5A)
-        return false;
-    queue.push_front(Msg{message->hwnd, WM_CHAR, message->wParam, message->lParam});
-    return true;
+    return false;
 }
 
 LRESULT dispatchMessage(const Msg* message)

@@ -7,8 +7,8 @@
 //  [X] Normals as blue lines of half their length, opposite to the stored direction
 //  [ ] Buffer objects or display lists (drawn from client memory every frame)
 // Owns the state it sets: texturing is left off after the normals, lighting on.
-#include "app/viewer_state.h"
 #include "model/mesh.h"
+#include "render/view_state.h"
 
 #include <GL/gl.h>
 

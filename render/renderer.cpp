@@ -1,37 +1,26 @@
-// The frame renderer: light orbit, export requests, the current mesh, the overlay text, drawn from
-// the state and the meshes it is given.
+// The frame renderer: light orbit, the current mesh, the overlay text, drawn from the state and
+// the meshes it is given, presented on the device context it is given.
 //
 // Implemented features:
 //  [X] Positional light 1 circling in eye space, advanced 0.01 rad per frame
-//  [X] Export of the current mesh served before it is drawn; a given model's failed export in a box
 //  [X] Current mesh folded back to 0 when past the end of the list
 //  [X] Mesh name and help lines at fixed raster positions, depth-tested on the z = -1 plane
 //  [X] The same frame with the name alone or no text (thumbnails)
 //  [X] With no mesh and no Content folder, lines saying how to open models, where the help stands
-//  [X] The state and the meshes as arguments; renderFrame passes the program-wide ones
+//  [X] The state, the meshes and the device context to present on as arguments
 //  [ ] Frame timing here: the frame loop (app/main_window.cpp) spaces frames a refresh apart where
 //      the swap does not wait
 // Owns the GL state it sets each frame; nothing is saved and restored around a frame.
 #include "render/renderer.h"
 
-#include "app/scene.h"
-#include "app/viewer_state.h"
-#include "model/catalogue.h"
-#include "platform/message_box.h"
+#include "model/mesh.h"
+#include "platform/gl_context.h"
 #include "render/overlay.h"
+#include "render/view_state.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
-#include <string>
-
-bool gNoContentHint = false;
-
-void renderFrame()
-{
-    drawFrame(gViewerState, gMeshList,
-              gNoContentHint && gMeshList.empty() ? FrameOverlay::NoContentHint : FrameOverlay::NameAndHelp);
-}
 
 namespace {
 
@@ -47,7 +36,8 @@ void setOverlayState()
 
 } // namespace
 
-void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay overlay, void (*beforePresent)())
+void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay overlay, plat::HDC presentOn,
+               void (*beforePresent)())
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
@@ -63,17 +53,6 @@ void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay ov
 
     if (state.currentMesh >= meshes.size())
         state.currentMesh = 0;
-
-    if (state.exportRequested) {
-        state.exportRequested = false;
-        if (!meshes.empty()) {
-            const std::string problem = meshes[state.currentMesh].exportMeshAsObj();
-            if (!problem.empty()) {
-                const std::string text = "Vantorel cannot export " + problem;
-                plat::messageBox(nullptr, text.c_str(), "ERROR", plat::MB_OK | plat::MB_ICONEXCLAMATION);
-            }
-        }
-    }
 
     if (!meshes.empty()) {
         const Mesh& mesh = meshes[state.currentMesh];
@@ -119,5 +98,5 @@ void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay ov
 
     if (beforePresent)
         beforePresent();
-    plat::swapBuffers(gDeviceContext);
+    plat::swapBuffers(presentOn);
 }

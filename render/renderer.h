@@ -1,6 +1,8 @@
 // The frame renderer: one complete frame from a viewer state and a list of meshes.
 #pragma once
 
+#include "platform/gl_context.h"
+
 #include <span>
 
 struct Mesh;
@@ -11,15 +13,8 @@ struct ViewerState;
 // With no mesh, NameAndHelp draws nothing and NoContentHint says how to open models.
 enum class FrameOverlay { None, NameOnly, NameAndHelp, NoContentHint };
 
-// Set when the viewer started with no path where there is no Content folder: while the list is
-// empty, renderFrame says what to do instead of showing a black window.
-extern bool gNoContentHint;
-
-// The viewer's frame: drawFrame(gViewerState, gMeshList, FrameOverlay::NameAndHelp), or with
-// NoContentHint while gNoContentHint is set and the list is empty.
-void renderFrame();
-// Moves the light, serves a pending export, draws the current one of meshes under the view state
-// gives, with the chosen overlay text, runs beforePresent when given, and presents. Of state it
-// writes lightAngle, currentMesh (folded back to 0 when past the end) and exportRequested.
-void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay overlay,
+// Moves the light, draws the current one of meshes under the view state gives, with the chosen
+// overlay text, runs beforePresent when given, and presents on presentOn. Of state it writes
+// lightAngle and currentMesh (folded back to 0 when past the end).
+void drawFrame(ViewerState& state, std::span<const Mesh> meshes, FrameOverlay overlay, plat::HDC presentOn,
                void (*beforePresent)() = nullptr);

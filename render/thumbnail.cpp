@@ -7,13 +7,14 @@
 //  [X] Projection, light place and texture combination of the framed view
 //  [X] The model opaque on contexts without the combine mode (Windows' own OpenGL 1.1): a pass over alpha alone
 //  [X] Every attribute, client attribute and both matrices saved and restored around a picture
+//  [ ] The picture's texture (made and deleted by the texture loader, texture/dds.h)
 //  [ ] Framing a model without triangles (no picture: there is nothing to frame)
 // Owns the state it sets for one picture; PictureScope puts it back.
 #include "render/thumbnail.h"
 
-#include "app/viewer_state.h"
 #include "model/mesh.h"
 #include "platform/gl_extensions.h"
+#include "render/view_state.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h> // the texture environment's combine mode (GL 1.3), which Windows' gl.h lacks
@@ -179,6 +180,4 @@ PictureScope::~PictureScope()
     glPopMatrix();
     glPopClientAttrib();
     glPopAttrib();
-    const GLuint name = texture;
-    glDeleteTextures(1, &name);
 }

@@ -2,8 +2,6 @@
 // state one picture changes, put back when it is done.
 #pragma once
 
-#include <cstdint>
-
 struct Mesh;
 struct ViewerState;
 
@@ -27,14 +25,12 @@ void applyFraming(const Framing& framing, int width, int height, ViewerState& st
 // whose texture environment cannot keep the texture's alpha out, the model's pixels made opaque.
 void opaqueFramedModel();
 
-// The GL state and the texture of one picture: every model starts from the state set-up left, as
-// the viewer's first frame does, so the matrices, colour, enables and bindings a picture changes
-// are put back when it is done, and its texture is released, so a long folder holds one model's
-// mesh and texture at a time.
+// The GL state of one picture: every model starts from the state set-up left, as the viewer's
+// first frame does, so the matrices, colour, enables and bindings a picture changes are put back
+// when it is done.
 struct PictureScope {
     PictureScope();
     ~PictureScope();
     PictureScope(const PictureScope&) = delete;
     PictureScope& operator=(const PictureScope&) = delete;
-    std::uint32_t texture = 0; // deleted with the scope
 };

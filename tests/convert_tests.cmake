@@ -3,7 +3,7 @@
 find_package(tinyobjloader CONFIG REQUIRED)
 
 add_executable(texture_png_tests texture_png_test.cpp png_writer_test.cpp)
-target_link_libraries(texture_png_tests PRIVATE vt_texture_png vt_writers vt_msgbox_capture GTest::gtest_main)
+target_link_libraries(texture_png_tests PRIVATE vt_texture vt_export vt_writers vt_msgbox_capture GTest::gtest_main)
 gtest_discover_tests(texture_png_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 
 add_executable(convert_textured_tests convert_textured_test.cpp)

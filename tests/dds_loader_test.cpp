@@ -128,11 +128,11 @@ TEST_F(DdsLoader, EachFailureHasItsMessageWithThePathAsGivenAndTheViewerShowsItO
         if (c.bytes)
             writeBytes("Content/Textures/rock_diffuse.dds", *c.bytes);
         plat::capturedMessageBoxes().clear();
-        const DdsRead read = readDdsTextureFile(kTexturePath, plat::programPath(kTexturePath));
+        const DdsRead read = loadDDSTextureFile(kTexturePath, DdsMessage::Returned);
         EXPECT_EQ(read.image.has_value(), c.loads);
         EXPECT_EQ(read.message, c.message);
-        EXPECT_TRUE(plat::capturedMessageBoxes().empty()) << "the reader shows nothing";
-        std::optional<DdsImage> image = loadDDSTextureFile(kTexturePath);
+        EXPECT_TRUE(plat::capturedMessageBoxes().empty()) << "a returned message is not shown";
+        std::optional<DdsImage> image = loadDDSTextureFile(kTexturePath).image;
         EXPECT_EQ(image.has_value(), c.loads);
         expectOneBox(c.message);
     }
@@ -142,7 +142,7 @@ TEST_F(DdsLoader, SomethingThatIsNotAFileCannotBeLoaded)
 {
     TempFolder folder;
     std::filesystem::create_directories("Content/Textures/rock_diffuse.dds");
-    EXPECT_FALSE(loadDDSTextureFile(kTexturePath));
+    EXPECT_FALSE(loadDDSTextureFile(kTexturePath).image);
     expectOneBox(notFound(kTexturePath));
 }
 
@@ -179,7 +179,7 @@ TEST_F(DdsLoader, ALongPathIsCutToFitTheMessage)
     }
     // The cannot-load message, for a path too long to exist.
     plat::capturedMessageBoxes().clear();
-    EXPECT_FALSE(loadDDSTextureFile(longPath));
+    EXPECT_FALSE(loadDDSTextureFile(longPath).image);
     expectOneBox(notFound(longPath).substr(0, 255));
 }
 
@@ -190,7 +190,7 @@ TEST_F(DdsLoader, APathWithPercentSignsIsPutInAsItIs)
     const DdsRead read = readBytes(withMagic("XXXX").build(), path);
     EXPECT_FALSE(read.image);
     EXPECT_EQ(read.message, notValid(path));
-    EXPECT_FALSE(loadDDSTextureFile(path));
+    EXPECT_FALSE(loadDDSTextureFile(path).image);
     expectOneBox(notFound(path));
 }
 
@@ -224,16 +224,15 @@ TEST_F(DdsLoader, EveryByteOfTheMagicCounts)
     }
 }
 
-TEST_F(DdsLoader, TheFourCCChoosesFormatAndComponents)
+TEST_F(DdsLoader, TheFourCCChoosesTheFormat)
 {
     struct Case {
         const char* fourCC;
         std::int32_t format;
-        std::int32_t components;
     } cases[] = {
-        {"DXT1", 0x83F1, 3}, // the RGBA variant of DXT1
-        {"DXT3", 0x83F2, 4},
-        {"DXT5", 0x83F3, 4},
+        {"DXT1", 0x83F1}, // the RGBA variant of DXT1
+        {"DXT3", 0x83F2},
+        {"DXT5", 0x83F3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fourCC);
@@ -241,7 +240,6 @@ TEST_F(DdsLoader, TheFourCCChoosesFormatAndComponents)
         std::optional<DdsImage> image = loadFile(file);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->format, c.format);
-        EXPECT_EQ(image->components, c.components);
         EXPECT_EQ(image->width, 12);
         EXPECT_EQ(image->height, 20);
         EXPECT_EQ(image->numMipMaps, 3);
@@ -312,7 +310,9 @@ TEST_F(DdsLoader, AFileReadIntoAReusedBufferGivesExactlyItsData)
     std::vector<std::uint8_t> buffer(5000, 0xEE); // what an earlier, larger file left
     for (const DdsFile& file : {withData("DXT5", 2, 100, 1000), withData("DXT1", 1, 8, 0), withData("DXT1", 1, 64, 30)}) {
         writeBytes("Content/Textures/rock_diffuse.dds", file.build());
-        DdsRead read = readDdsTextureFile(kTexturePath, plat::programPath(kTexturePath), buffer);
+        plat::threadLoadBuffer().swap(buffer);
+        DdsRead read = loadDDSTextureFile(kTexturePath, DdsMessage::Returned);
+        plat::threadLoadBuffer().swap(buffer);
         ASSERT_TRUE(read.image);
         const std::size_t expected = std::min<std::size_t>(file.data.size(), read.image->format == kFormatDxt5 ? 400 : 64);
         EXPECT_EQ(read.image->pixels, std::vector<std::uint8_t>(file.data.begin(), file.data.begin() + expected));

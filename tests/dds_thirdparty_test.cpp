@@ -138,7 +138,7 @@ TEST_P(ThirdPartyDds, UploadDecodesAsImageMagickDecodesIt)
     ASSERT_EQ(file.size(), 128 + dxtChainSize(c.width, c.height, blockBytes, c.toolLevels));
 
     Mesh mesh;
-    uploadDdsTexture("tex.dds", mesh);
+    mesh.texture = uploadDdsTexture("tex.dds").texture;
     ASSERT_NE(mesh.texture, 0u);
     EXPECT_TRUE(plat::capturedMessageBoxes().empty());
 

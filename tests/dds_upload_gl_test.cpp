@@ -94,7 +94,7 @@ protected:
     {
         writeBytes("Content/Textures/t_diffuse.dds", file.build());
         Mesh mesh;
-        uploadDdsTexture(kPath, mesh);
+        mesh.texture = uploadDdsTexture(kPath).texture;
         return mesh;
     }
 };
@@ -204,7 +204,7 @@ TEST_F(DdsUpload, AFileThatCannotBeUsedLeavesTheMeshAndTheBindingAlone)
             writeBytes("Content/Textures/t_diffuse.dds", c.file->build());
         plat::capturedMessageBoxes().clear();
         Mesh mesh;
-        uploadDdsTexture(kPath, mesh);
+        mesh.texture = uploadDdsTexture(kPath).texture;
         EXPECT_EQ(mesh.texture, 0u);
         EXPECT_EQ(boundTexture(), 0);
         EXPECT_EQ(plat::capturedMessageBoxes().size(), 1u);

@@ -3,7 +3,7 @@
 find_package(TinyGLTF CONFIG REQUIRED)
 
 add_executable(gltf_writer_tests gltf_writer_test.cpp)
-target_link_libraries(gltf_writer_tests PRIVATE vt_gltf vt_texture_png vt_writers vt_fixture_files TinyGLTF::TinyGLTF GTest::gtest_main)
+target_link_libraries(gltf_writer_tests PRIVATE vt_export vt_texture vt_writers vt_fixture_files TinyGLTF::TinyGLTF GTest::gtest_main)
 # The failed-write case fills a small tmpfs it mounts: root only.
 gtest_discover_tests(gltf_writer_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-GltfFile.AFailedWriteKeepsTheEarlierFileAndLeavesNoTemporaryFile"
     PROPERTIES LABELS unit)

@@ -62,7 +62,7 @@ std::vector<std::uint8_t> pngOf(const std::vector<std::uint8_t>& dds)
 {
     RgbaImage image;
     std::vector<std::string> problems;
-    EXPECT_TRUE(decodeDdsTopLevel("t.dds", dds.data(), dds.size(), image, problems));
+    EXPECT_TRUE(decodeDdsTopLevel(readDdsTexture("t.dds", dds.data(), dds.size()), image, problems));
     std::vector<std::uint8_t> png;
     std::string error;
     EXPECT_TRUE(encodePng(image, PngKind::Texture, png, error)) << error;

@@ -12,13 +12,13 @@ add_test(NAME hardening.m3_corpus_and_regressions
 add_test(NAME hardening.dds_corpus
          COMMAND dds_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/dds)
 add_executable(texture_png_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/texture_png_fuzz.cpp ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
-target_link_libraries(texture_png_fuzz_replay PRIVATE vt_texture_png)
+target_link_libraries(texture_png_fuzz_replay PRIVATE vt_texture vt_export)
 add_test(NAME hardening.texture_png_corpus
          COMMAND texture_png_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/texture_png)
 find_package(nlohmann_json REQUIRED)
 add_executable(gltf_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/gltf_fuzz.cpp ${CMAKE_SOURCE_DIR}/fuzz/gltf_check.cpp
                ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
-target_link_libraries(gltf_fuzz_replay PRIVATE vt_gltf vt_texture_png nlohmann_json::nlohmann_json)
+target_link_libraries(gltf_fuzz_replay PRIVATE vt_export vt_texture vt_export nlohmann_json::nlohmann_json)
 add_test(NAME hardening.gltf_corpus
          COMMAND gltf_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/gltf)
 
@@ -36,7 +36,7 @@ target_link_libraries(vantorel-fuzz-seeds PRIVATE vt_writers)
 
 # Export faults (read-only OBJ, folder, links, a full disk for OBJ and PNG) and memory bounds of the readers.
 add_executable(hardening_tests export_faults_test.cpp memory_bounds_test.cpp)
-target_link_libraries(hardening_tests PRIVATE vt_export vt_png vt_texture vt_writers vt_msgbox_capture vt_gl_offscreen vt_fixture_files
+target_link_libraries(hardening_tests PRIVATE vt_export vt_texture vt_writers vt_msgbox_capture vt_gl_offscreen vt_fixture_files
     GTest::gtest_main)
 # The full-disk cases mount a small tmpfs: root only.
 gtest_discover_tests(hardening_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-FullDisk.*" PROPERTIES LABELS unit)

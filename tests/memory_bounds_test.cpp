@@ -121,7 +121,7 @@ TEST(MemoryBounds, TextureClaimingGigabytesLoadsWithinItsFileSize)
     writeBytes("Content/Textures/huge_diffuse.dds", bytes);
 
     const ChildResult result = loadInChild([&] {
-        std::optional<DdsImage> image = loadDDSTextureFile("Content\\Textures\\huge_diffuse.dds");
+        std::optional<DdsImage> image = loadDDSTextureFile("Content\\Textures\\huge_diffuse.dds").image;
         return image && image->pixels.size() == 4 * kMiB && planDdsUpload(*image).empty();
     });
     ASSERT_TRUE(result.exitedZero) << "the load failed, ran out of its address-space limit, or the peak could not be measured";

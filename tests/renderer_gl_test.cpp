@@ -1,4 +1,5 @@
 // The scene, the frame renderer and the overlay on a real (software) OpenGL context.
+#include "app/frame.h"
 #include "app/scene.h"
 #include "app/viewer_state.h"
 #include "model/catalogue.h"
@@ -62,7 +63,7 @@ struct Scene {
         buildOverlayFont(gDeviceContext);
     }
     // The viewer's frame of this scene's state and meshes.
-    void frame() { drawFrame(state, meshes, FrameOverlay::NameAndHelp); }
+    void frame() { viewerFrame(state, meshes); }
     ~Scene()
     {
         releaseGlContext(window);
@@ -334,9 +335,9 @@ TEST(Renderer, AFrameAfterTheNormalsShowsTheMeshUntinted)
     scene.start();
     for (FrameOverlay overlay : {FrameOverlay::NameAndHelp, FrameOverlay::None}) {
         scene.state.normalsOn = true;
-        drawFrame(scene.state, scene.meshes, overlay);
+        drawFrame(scene.state, scene.meshes, overlay, gDeviceContext);
         scene.state.normalsOn = false;
-        drawFrame(scene.state, scene.meshes, overlay);
+        drawFrame(scene.state, scene.meshes, overlay, gDeviceContext);
         const Rgb shown = scene.pixel(400, 300);
         EXPECT_EQ(shown.r, 255) << "overlay " << static_cast<int>(overlay);
         EXPECT_EQ(shown.g, 0);
@@ -412,7 +413,7 @@ TEST(Renderer, DragsTurnTheModelAsTheMouseMoves)
         windowProc(nullptr, plat::WM_LBUTTONDOWN, 0, plat::makeLParam(200, 200));
         windowProc(nullptr, plat::WM_MOUSEMOVE, 0, plat::makeLParam(c.toX, c.toY));
         windowProc(nullptr, plat::WM_LBUTTONUP, 0, plat::makeLParam(c.toX, c.toY));
-        drawFrame(gViewerState, scene.meshes, FrameOverlay::None);
+        drawFrame(gViewerState, scene.meshes, FrameOverlay::None, gDeviceContext);
         const Rgb shown = scene.pixel(400, 481);
         const CubeFace* face = nullptr;
         for (const CubeFace& f : kCubeFaces)

@@ -67,7 +67,7 @@ DdsFile ddsOf(std::uint32_t width, std::uint32_t height, const std::string& four
 bool decode(const DdsFile& file, RgbaImage& image, std::vector<std::string>& problems)
 {
     const std::vector<std::uint8_t> bytes = file.build();
-    return decodeDdsTopLevel("Textures/t_diffuse.dds", bytes.data(), bytes.size(), image, problems);
+    return decodeDdsTopLevel(readDdsTexture("Textures/t_diffuse.dds", bytes.data(), bytes.size()), image, problems);
 }
 
 RgbaImage decodeSound(const DdsFile& file)

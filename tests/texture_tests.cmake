@@ -7,5 +7,5 @@ add_executable(texture_tests
     given_models_test.cpp
     dds_thirdparty_test.cpp
 )
-target_link_libraries(texture_tests PRIVATE vt_catalogue vt_writers vt_gl_offscreen vt_msgbox_capture GTest::gtest_main)
+target_link_libraries(texture_tests PRIVATE vt_model vt_writers vt_gl_offscreen vt_msgbox_capture GTest::gtest_main)
 gtest_discover_tests(texture_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)

@@ -1,6 +1,8 @@
-// The SDL backend's close request and drop: the events SDL gives for the close box and for files
-// dropped from a file manager (one SDL_DROPFILE each, between SDL_DROPBEGIN and SDL_DROPCOMPLETE).
+// The SDL backend's close request, keys and drop: the events SDL gives for the close box, for a
+// key pressed and let go, and for files dropped from a file manager (one SDL_DROPFILE each,
+// between SDL_DROPBEGIN and SDL_DROPCOMPLETE).
 #include "platform/sdl_window_internal.h"
+#include "platform/win_constants.h"
 #include "tests/window_backend.h"
 
 void requestClose(plat::HWND window)
@@ -9,6 +11,37 @@ void requestClose(plat::HWND window)
     event.type = SDL_WINDOWEVENT;
     event.window.event = SDL_WINDOWEVENT_CLOSE;
     event.window.windowID = SDL_GetWindowID(plat::sdl_internal::sdlWindowOf(window));
+    SDL_PushEvent(&event);
+}
+
+const Backend kBackend = Backend::Sdl;
+
+void requestKey(plat::HWND window, plat::WPARAM virtualKey, bool down)
+{
+    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+    switch (virtualKey) {
+    case plat::VK_TAB:
+        scancode = SDL_SCANCODE_TAB;
+        break;
+    case '1':
+        scancode = SDL_SCANCODE_1;
+        break;
+    case '2':
+        scancode = SDL_SCANCODE_2;
+        break;
+    case plat::VK_SPACE:
+        scancode = SDL_SCANCODE_SPACE;
+        break;
+    case plat::VK_ESCAPE:
+        scancode = SDL_SCANCODE_ESCAPE;
+        break;
+    }
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = SDL_GetWindowID(plat::sdl_internal::sdlWindowOf(window));
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
     SDL_PushEvent(&event);
 }
 

@@ -1,7 +1,7 @@
 // What every window backend does the same way, as Win32 does it; built once per backend (the
 // null one headless, the SDL one on a display of its own, the Win32 one under wine): class names
 // without regard to case, a class that stays while a window of it lives, a window its procedure
-// refuses, closing, the quit message that waits until the queue is empty, and files dropped.
+// refuses, closing, the quit message that waits until the queue is empty, keys, and files dropped.
 #include "platform/win_constants.h"
 #include "platform/window.h"
 #include "tests/window_backend.h"
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,6 +152,60 @@ TEST(WindowBackend, TheQuitMessageWaitsUntilTheQueueIsEmpty)
     EXPECT_FALSE(peekMessage(&message, nullptr, 0, 0, PM_REMOVE)) << "the quit message comes once";
     EXPECT_EQ(seen, (std::vector<UINT>{WM_CREATE, WM_CLOSE, WM_DESTROY}));
     EXPECT_TRUE(unregisterClass("Vantorel", getModuleHandle()));
+}
+
+// The key and character messages the procedure saw, in order, with their codes.
+std::vector<std::pair<UINT, WPARAM>> keys;
+
+LRESULT keyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR)
+        keys.emplace_back(message, wParam);
+    return defWindowProc(window, message, wParam, lParam);
+}
+
+// A key through the backend's own input path, taken as the viewer's frame loop takes messages
+// (peek, translate, dispatch). Which messages reach the procedure, per backend: Win32's
+// translateMessage adds the character after the key down; the SDL backend makes none, and the
+// null backend posts what the SDL one does, so headless tests see what the viewer gets.
+TEST(WindowBackend, AKeyReachesTheProcedureAsTheBackendPostsIt)
+{
+    struct Case {
+        WPARAM key;
+        WPARAM character; // what Win32 makes of it
+    } cases[] = {{VK_TAB, '\t'}, {'1', '1'}, {'2', '2'}, {VK_SPACE, ' '}, {VK_ESCAPE, 0x1B}};
+    //                                    null   SDL    Win32
+    const bool characterAfterKeyDown[] = {false, false, true};
+    const bool withCharacter = characterAfterKeyDown[static_cast<int>(kBackend)];
+    ASSERT_TRUE(registerNamed("Keys", keyProc));
+    HWND window = createOf("Keys");
+    ASSERT_NE(window, nullptr);
+    Msg message;
+    while (peekMessage(&message, nullptr, 0, 0, PM_REMOVE)) // what creating the window queued
+        dispatchMessage(&message);
+    // Takes what the backend queued, a few times over (the SDL backend collects its events as it pumps).
+    auto takeMessages = [&](UINT until) {
+        for (int round = 0; round < 50 && (keys.empty() || keys.back().first != until); ++round)
+            while (peekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+                translateMessage(&message);
+                dispatchMessage(&message);
+            }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        keys.clear();
+        requestKey(window, c.key, true);
+        takeMessages(withCharacter ? WM_CHAR : WM_KEYDOWN);
+        requestKey(window, c.key, false);
+        takeMessages(WM_KEYUP);
+        std::vector<std::pair<UINT, WPARAM>> expected{{WM_KEYDOWN, c.key}};
+        if (withCharacter)
+            expected.emplace_back(WM_CHAR, c.character);
+        expected.emplace_back(WM_KEYUP, c.key);
+        EXPECT_EQ(keys, expected);
+    }
+    EXPECT_TRUE(destroyWindow(window));
+    EXPECT_TRUE(unregisterClass("Keys", getModuleHandle()));
 }
 
 // The paths of each drop the procedure saw, read as the viewer reads them.

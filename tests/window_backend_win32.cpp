@@ -1,4 +1,4 @@
-// The Win32 backend's close request and drop: WM_CLOSE and WM_DROPFILES posted to the real window
+// The Win32 backend's close request, keys and drop: WM_CLOSE, the key messages and WM_DROPFILES posted to the real window
 // as the system queues them, the drop's DROPFILES block built in global memory as the shell builds it.
 #include "platform/win32_window_internal.h"
 #include "tests/window_backend.h"
@@ -11,6 +11,17 @@
 void requestClose(plat::HWND window)
 {
     ::PostMessageA(static_cast<::HWND>(plat::win32_internal::nativeWindowOf(window)), WM_CLOSE, 0, 0);
+}
+
+const Backend kBackend = Backend::Win32;
+
+void requestKey(plat::HWND window, plat::WPARAM virtualKey, bool down)
+{
+    const auto native = static_cast<::HWND>(plat::win32_internal::nativeWindowOf(window));
+    if (down)
+        ::PostMessageA(native, WM_KEYDOWN, virtualKey, 1);
+    else
+        ::PostMessageA(native, WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u));
 }
 
 void requestDrop(plat::HWND window, const std::vector<std::string>& paths)

@@ -1,6 +1,6 @@
 // The DDS reader. Reads the magic, the header and the data block, checking each length against
 // the file; sizes are computed in 64 bits, and no buffer is larger than the file can fill. Calls
-// no GL function (the upload is in texture/dds_upload.cpp) and shows no box (the viewer's boxes
+// no GL function (the upload is in texture/dds_upload.cpp) and shows no box (the loader's boxes
 // are in texture/dds_message.cpp), so tools can link it without GL or a message-box backend.
 #include "texture/dds.h"
 
@@ -74,11 +74,11 @@ DdsRead readDdsHeader(const std::string& path, const std::uint8_t* data, std::si
     const std::uint64_t claimed = mipMapCount > 1 ? linearSize * factor : linearSize;
     const std::uint64_t available = size - kMagicAndHeaderSize;
     taken = claimed < available ? claimed : available;
+    read.dataInFile = available;
 
     image.width = static_cast<std::int32_t>(width);
     image.height = static_cast<std::int32_t>(height);
     image.numMipMaps = static_cast<std::int32_t>(mipMapCount);
-    image.components = image.format == kFormatDxt1 ? 3 : 4;
     read.image = std::move(image);
     return read;
 }
@@ -94,28 +94,22 @@ DdsRead readDdsTexture(const std::string& path, const std::uint8_t* data, std::s
     return read;
 }
 
-DdsRead readDdsTextureFile(const std::string& path, const plat::FilePath& file, std::vector<std::uint8_t>& buffer)
+DdsRead readDdsTextureInPlace(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
-    if (plat::readWholeFile(file, buffer) != plat::ReadStatus::Ok) {
-        DdsRead read;
-        read.message = messageText("loadDDSTextureFile couldn't find, or failed to load \"%s\"", path.c_str());
-        return read;
-    }
     std::uint64_t taken = 0;
-    DdsRead read = readDdsHeader(path, buffer.data(), buffer.size(), taken);
+    DdsRead read = readDdsHeader(path, bytes.data(), bytes.size(), taken);
     if (read.image) {
-        // The data moves to the front of the buffer, which the image then holds: no copy is made.
-        std::memmove(buffer.data(), buffer.data() + kMagicAndHeaderSize, static_cast<std::size_t>(taken));
-        buffer.resize(static_cast<std::size_t>(taken));
-        read.image->pixels.swap(buffer);
+        // The data moves to the front of the bytes, which the image then holds: no copy is made.
+        std::memmove(bytes.data(), bytes.data() + kMagicAndHeaderSize, static_cast<std::size_t>(taken));
+        bytes.resize(static_cast<std::size_t>(taken));
+        read.image->pixels.swap(bytes);
     }
     return read;
 }
 
-DdsRead readDdsTextureFile(const std::string& path, const plat::FilePath& file)
+std::string ddsCannotLoadMessage(const std::string& path)
 {
-    std::vector<std::uint8_t> buffer;
-    return readDdsTextureFile(path, file, buffer);
+    return messageText("loadDDSTextureFile couldn't find, or failed to load \"%s\"", path.c_str());
 }
 
 std::uint64_t ddsLevelSize(const DdsImage& image, std::uint64_t width, std::uint64_t height)

@@ -1,5 +1,5 @@
 // The DDS texture loader: DXT1/DXT3/DXT5 files read into memory, a checked plan of their
-// mip levels, and the upload of those levels as a compressed OpenGL texture.
+// mip levels, and the upload of those levels as one OpenGL texture.
 #pragma once
 
 #include "platform/files.h"
@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
-struct Mesh;
-
 struct DdsImage {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::int32_t components = 0;   // 3 for DXT1, 4 for DXT3 and DXT5
     std::int32_t format = 0;       // GL_COMPRESSED_RGBA_S3TC_DXT1/3/5_EXT
     std::int32_t numMipMaps = 0;
     std::vector<std::uint8_t> pixels; // the image data as the file supplied it
@@ -33,22 +30,38 @@ inline constexpr std::size_t kDdsMagicAndHeaderBytes = 128;
 struct DdsRead {
     std::optional<DdsImage> image;
     std::string message;
+    plat::ReadStatus fileRead = plat::ReadStatus::Ok; // the loader's file read; anything else: no image
+    std::uint64_t dataInFile = 0;                     // the bytes the file holds after its header
 };
 
 // Reads a DDS file held in memory; path is used only in the message. Shows nothing.
 DdsRead readDdsTexture(const std::string& path, const std::uint8_t* data, std::size_t size);
-// Reads the DDS file at file; path names it in the message, the cannot-load one when the file
-// cannot be read. Shows nothing.
-DdsRead readDdsTextureFile(const std::string& path, const plat::FilePath& file);
-// The same, reading into buffer, whose storage the image's pixels then take over (buffer is left
-// with the image's former storage): a loader hands the pixels back to read the next file into.
-DdsRead readDdsTextureFile(const std::string& path, const plat::FilePath& file, std::vector<std::uint8_t>& buffer);
+// The same for a file's bytes, without a copy: the image's pixels take over the storage of bytes,
+// which is left with the image's former (empty) storage.
+DdsRead readDdsTextureInPlace(const std::string& path, std::vector<std::uint8_t>& bytes);
+// The loader's message for a file that cannot be read, cut as the reader's are.
+std::string ddsCannotLoadMessage(const std::string& path);
 
-// Shows a reader's message as the viewer does: a modal box with no owner, caption "ERROR", the
-// warning icon and one OK button (texture/dds_message.cpp).
+// A texture file to load: the path its messages name it by, and the file. A program path
+// ("Content\\Textures\\x_diffuse.dds") stands for both; a path typed by the user is named as typed
+// and found as the file layer finds it.
+struct TextureSource {
+    std::string path;
+    plat::FilePath file;
+    TextureSource(const std::string& programPath) : path(programPath), file(plat::programPath(programPath)) {}
+    TextureSource(const char* programPath) : TextureSource(std::string(programPath)) {}
+    TextureSource(std::string shownPath, plat::FilePath fileItself) : path(std::move(shownPath)), file(std::move(fileItself)) {}
+};
+
+// How a loader's message reaches the user: shown in the viewer's box (a modal box with no owner,
+// caption "ERROR", the warning icon and one OK button), or only returned, for the caller to say.
+enum class DdsMessage { Shown, Returned };
+// Shows a reader's message in the viewer's box (texture/dds_message.cpp).
 void showDdsMessage(const std::string& message);
-// Reads the DDS file at a program path and shows the box for its message, if it has one.
-std::optional<DdsImage> loadDDSTextureFile(const std::string& path);
+// Reads the texture's file into plat::threadLoadBuffer, whose storage the image's pixels then
+// take over; its path names it in the message (the cannot-load one when the file cannot be read),
+// which is shown or returned as message says.
+DdsRead loadDDSTextureFile(const TextureSource& texture, DdsMessage message = DdsMessage::Shown);
 
 // One level the upload sends: its size in pixels and where its blocks lie in pixels.
 struct DdsLevel {
@@ -74,14 +87,17 @@ std::vector<DdsLevel> planDdsUpload(const DdsImage& image);
 // GL_ARB_texture_compression and GL_EXT_texture_compression_s3tc and offers
 // glCompressedTexImage2DARB. Windows' own OpenGL 1.1 (no graphics driver, a remote desktop) does not.
 bool contextTakesCompressedTextures();
-// Gives the mesh a new texture holding the image's planned levels, left bound: the blocks as they
-// are where the context takes them, else each level decoded to RGBA (texture/dxt_level.h).
-void uploadDdsImage(const DdsImage& image, Mesh& mesh);
-// Reads the file at file and, when it gives an image, makes that the mesh's texture; returns the
-// reader's message ("" when it had none) and shows nothing. On a refusal the mesh keeps texture 0.
-// The file is read into buffer, which keeps its storage for the next load.
-std::string attachDdsTexture(const std::string& path, const plat::FilePath& file, Mesh& mesh,
-                             std::vector<std::uint8_t>& buffer);
-// The viewer's: loads the file at a program path, showing the box for its message, and gives the
-// mesh a new texture holding the planned levels, left bound. On failure the mesh keeps texture 0.
-void uploadDdsTexture(const std::string& path, Mesh& mesh);
+
+// A texture the upload made (0 when the file was refused) and the loader's message ("" for none).
+struct DdsTexture {
+    std::uint32_t texture = 0;
+    std::string message;
+};
+// Loads the texture's file (loadDDSTextureFile) and, when it gives an image, makes a new texture of
+// its planned levels, left bound: the blocks as they are where the context takes them, else each
+// level decoded to RGBA (texture/dxt_level.h). The image's storage goes back to the thread's load
+// buffer for the next load. Needs a current context.
+DdsTexture uploadDdsTexture(const TextureSource& texture, DdsMessage message = DdsMessage::Shown);
+// Deletes a texture the upload made and sets texture to 0; nothing for 0. Needs the context it
+// was made in, current.
+void deleteDdsTexture(std::uint32_t& texture);

@@ -1,4 +1,5 @@
-// The loader as the viewer runs it: the reader's message, when it has one, shown in a box.
+// The loader: a file read into the thread's load buffer and read as DDS, its message shown in the
+// viewer's box or returned.
 #include "texture/dds.h"
 
 #include "platform/message_box.h"
@@ -8,19 +9,16 @@ void showDdsMessage(const std::string& message)
     plat::messageBox(nullptr, message.c_str(), "ERROR", plat::MB_OK | plat::MB_ICONEXCLAMATION);
 }
 
-std::optional<DdsImage> loadDDSTextureFile(const std::string& path)
+DdsRead loadDDSTextureFile(const TextureSource& texture, DdsMessage message)
 {
-    DdsRead read = readDdsTextureFile(path, plat::programPath(path), plat::threadLoadBuffer());
-    if (!read.message.empty())
+    std::vector<std::uint8_t>& bytes = plat::threadLoadBuffer();
+    DdsRead read;
+    read.fileRead = plat::readWholeFile(texture.file, bytes);
+    if (read.fileRead == plat::ReadStatus::Ok)
+        read = readDdsTextureInPlace(texture.path, bytes);
+    else
+        read.message = ddsCannotLoadMessage(texture.path);
+    if (message == DdsMessage::Shown && !read.message.empty())
         showDdsMessage(read.message);
-    return std::move(read.image);
-}
-
-void uploadDdsTexture(const std::string& path, Mesh& mesh)
-{
-    std::optional<DdsImage> image = loadDDSTextureFile(path);
-    if (!image)
-        return;
-    uploadDdsImage(*image, mesh);
-    plat::threadLoadBuffer().swap(image->pixels); // the driver has its copy: the storage serves the next load
+    return read;
 }

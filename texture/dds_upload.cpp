@@ -2,7 +2,6 @@
 // the context takes DXT blocks, decoded to RGBA where it does not.
 #include "texture/dds.h"
 
-#include "model/mesh.h"
 #include "platform/gl_context.h"
 #include "platform/gl_extensions.h"
 #include "texture/dxt_level.h"
@@ -31,6 +30,31 @@ void uploadDecodedLevels(const DdsImage& image, const std::vector<DdsLevel>& lev
     }
 }
 
+// A new texture holding the image's planned levels, left bound.
+GLuint uploadDdsImage(const DdsImage& image)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const std::vector<DdsLevel> levels = planDdsUpload(image);
+    if (!contextTakesCompressedTextures()) {
+        uploadDecodedLevels(image, levels);
+        return name;
+    }
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        // Looked up for every level: a context may offer the entry point and still lose it.
+        auto upload = reinterpret_cast<CompressedTexImage2D>(plat::wglGetProcAddress("glCompressedTexImage2DARB"));
+        if (!upload)
+            break;
+        const DdsLevel& l = levels[level];
+        upload(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLenum>(image.format), l.width, l.height, 0,
+               static_cast<GLsizei>(l.size), image.pixels.data() + l.offset);
+    }
+    return name;
+}
+
 } // namespace
 
 bool contextTakesCompressedTextures()
@@ -41,37 +65,23 @@ bool contextTakesCompressedTextures()
            plat::wglGetProcAddress("glCompressedTexImage2DARB") != nullptr;
 }
 
-void uploadDdsImage(const DdsImage& image, Mesh& mesh)
+DdsTexture uploadDdsTexture(const TextureSource& texture, DdsMessage message)
 {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    mesh.texture = name;
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const std::vector<DdsLevel> levels = planDdsUpload(image);
-    if (!contextTakesCompressedTextures()) {
-        uploadDecodedLevels(image, levels);
-        return;
+    DdsRead read = loadDDSTextureFile(texture, message);
+    DdsTexture made;
+    made.message = std::move(read.message);
+    if (read.image) {
+        made.texture = uploadDdsImage(*read.image);
+        plat::threadLoadBuffer().swap(read.image->pixels); // the driver has its copy: the storage serves the next load
     }
-    for (std::size_t level = 0; level < levels.size(); ++level) {
-        // Looked up for every level, as the loader has always done.
-        auto upload = reinterpret_cast<CompressedTexImage2D>(plat::wglGetProcAddress("glCompressedTexImage2DARB"));
-        if (!upload)
-            break;
-        const DdsLevel& l = levels[level];
-        upload(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLenum>(image.format), l.width, l.height, 0,
-               static_cast<GLsizei>(l.size), image.pixels.data() + l.offset);
-    }
+    return made;
 }
 
-std::string attachDdsTexture(const std::string& path, const plat::FilePath& file, Mesh& mesh,
-                             std::vector<std::uint8_t>& buffer)
+void deleteDdsTexture(std::uint32_t& texture)
 {
-    DdsRead read = readDdsTextureFile(path, file, buffer);
-    if (read.image) {
-        uploadDdsImage(*read.image, mesh);
-        buffer.swap(read.image->pixels); // the driver has its copy: the storage serves the next load
-    }
-    return std::move(read.message);
+    if (texture == 0)
+        return;
+    const GLuint name = texture;
+    glDeleteTextures(1, &name);
+    texture = 0;
 }

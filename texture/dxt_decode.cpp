@@ -1,4 +1,4 @@
-// The DXT decoding: the loader's bounded reader and level plan choose the bytes of level 0, and
+// The DXT decoding: the loader's bounded read and level plan choose the bytes of level 0, and
 // the level decoding the upload uses without compressed textures (texture/dxt_level.h) turns
 // them into the picture, the right way up.
 #include "texture/dxt_decode.h"
@@ -15,11 +15,9 @@ std::string sidesText(std::uint32_t width, std::uint32_t height)
 
 } // namespace
 
-bool decodeDdsTopLevel(const std::string& path, const std::uint8_t* data, std::size_t size, RgbaImage& out,
-                       std::vector<std::string>& problems)
+bool decodeDdsTopLevel(const DdsRead& read, RgbaImage& out, std::vector<std::string>& problems)
 {
     out = RgbaImage{};
-    const DdsRead read = readDdsTexture(path, data, size);
     if (!read.message.empty()) {
         problems.push_back(read.message);
         return false; // refused, or read with a complaint (a linear size of 0)
@@ -44,11 +42,10 @@ bool decodeDdsTopLevel(const std::string& path, const std::uint8_t* data, std::s
         // The reader took what the header's linear size (and mip-map count) claims, as far as
         // the file holds it: say which of the two is short of the level.
         const std::string needs = "level 0 needs " + std::to_string(ddsLevelSize(image, width, height)) + " bytes of data, ";
-        const std::size_t inFile = size - kDdsMagicAndHeaderBytes;
-        if (image.pixels.size() < inFile)
+        if (image.pixels.size() < read.dataInFile)
             problems.push_back(needs + "the header's linear size gives " + std::to_string(image.pixels.size()));
         else
-            problems.push_back(needs + "the file holds " + std::to_string(inFile));
+            problems.push_back(needs + "the file holds " + std::to_string(read.dataInFile));
         return false;
     }
 

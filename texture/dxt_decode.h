@@ -5,9 +5,9 @@
 //  [ ] OpenGL: none is called, and no GL header is included
 #pragma once
 
+#include "texture/dds.h"
 #include "texture/rgba_image.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,9 +16,8 @@
 // and the RGBA picture of a 16384 x 16384 texture is already 1 GiB.
 inline constexpr std::uint32_t kMostTextureSide = 16384;
 
-// Decodes level 0 of a DDS file held in memory, as the viewer's loader reads it and its level
-// plan places it; the mip-map count plays no part, as it only says how many levels follow. path
-// only names the file in the loader's messages. On failure out is left empty and problems holds
-// what is wrong, one phrase each (the loader's message-box texts among them).
-bool decodeDdsTopLevel(const std::string& path, const std::uint8_t* data, std::size_t size, RgbaImage& out,
-                       std::vector<std::string>& problems);
+// Decodes level 0 of a DDS file as the loader read it (loadDDSTextureFile, or readDdsTexture
+// for bytes in memory) and its level plan places it; the mip-map count plays no part, as it only
+// says how many levels follow. On failure out is left empty and problems holds what is wrong, one
+// phrase each (the loader's message-box texts among them).
+bool decodeDdsTopLevel(const DdsRead& read, RgbaImage& out, std::vector<std::string>& problems);

@@ -3,12 +3,11 @@
 // glTF file each, texture inside.
 #include "export/gltf_writer.h"
 #include "export/obj_writer.h"
-#if VANTOREL_TEXTURED_CONVERT
 #include "export/png_writer.h"
-#include "texture/dxt_decode.h"
-#endif
 #include "model/mesh.h"
+#include "platform/command_line.h"
 #include "platform/files.h"
+#include "texture/dxt_decode.h"
 #include "tools/tool_common.h"
 
 #include <algorithm>
@@ -22,12 +21,6 @@ namespace {
 
 using tool::Report;
 using tool::say;
-
-#if VANTOREL_TEXTURED_CONVERT
-constexpr bool kTexturedBuild = true;
-#else
-constexpr bool kTexturedBuild = false;
-#endif
 
 const char kUsage[] =
     "Usage: vantorel-convert [-o DIR] [-r] [-j N] FILE.m3|FOLDER...\n"
@@ -71,42 +64,36 @@ struct TexturedMode {
     std::string textureFolder;
 };
 
-#if VANTOREL_TEXTURED_CONVERT
-// Reads and decodes input's texture; reports each problem, naming the model, and returns false
+// Loads and decodes input's texture; reports each problem, naming the model, and returns false
 // on any. A texture that cannot be opened beside the model gets the --textures hint.
 bool readTexture(const std::string& input, const plat::FilePath& file, const TexturedMode& mode, RgbaImage& image,
                  Report& report)
 {
     const std::string& texture = file.native;
-    std::vector<std::uint8_t>& bytes = plat::threadLoadBuffer(); // over the model's bytes, decoded already
-    plat::ReadStatus read = plat::readWholeFile(file, bytes);
-    if (read != plat::ReadStatus::Ok) {
+    // Read into the thread's load buffer, over the model's bytes, decoded already.
+    DdsRead read = loadDDSTextureFile({texture, file}, DdsMessage::Returned);
+    if (read.fileRead != plat::ReadStatus::Ok) {
         const std::string& reason = plat::lastReadFailureReason();
         say(report, true, "vantorel-convert: %s: texture %s %s%s%s%s\n", input.c_str(), texture.c_str(),
-            plat::describeReadStatus(read), reason.empty() ? "" : ": ", reason.c_str(),
-            read == plat::ReadStatus::CannotOpen && mode.textureFolder.empty()
+            plat::describeReadStatus(read.fileRead), reason.empty() ? "" : ": ", reason.c_str(),
+            read.fileRead == plat::ReadStatus::CannotOpen && mode.textureFolder.empty()
                 ? " (--textures DIR reads the textures from another folder)"
                 : "");
         return false;
     }
     std::vector<std::string> problems;
-    if (!decodeDdsTopLevel(texture, bytes.data(), bytes.size(), image, problems)) {
-        for (const std::string& problem : problems)
-            say(report, true, "vantorel-convert: %s: bad texture %s: %s\n", input.c_str(), texture.c_str(), problem.c_str());
-        return false;
-    }
-    return true;
+    const bool decoded = decodeDdsTopLevel(read, image, problems);
+    if (read.image)
+        plat::threadLoadBuffer().swap(read.image->pixels); // decoded: the storage serves the next load
+    for (const std::string& problem : problems)
+        say(report, true, "vantorel-convert: %s: bad texture %s: %s\n", input.c_str(), texture.c_str(), problem.c_str());
+    return decoded;
 }
-#endif
 
 // Reads, decodes and writes the texture as PNG; reports each problem and returns false on any.
 bool convertTexture(const std::string& input, const plat::FilePath& texture, const std::string& output,
                     const TexturedMode& mode, Report& report)
 {
-#if !VANTOREL_TEXTURED_CONVERT
-    (void)input, (void)texture, (void)output, (void)mode, (void)report;
-    return false; // never called: the option is refused in a build without the decoder
-#else
     RgbaImage image;
     if (!readTexture(input, texture, mode, image, report))
         return false;
@@ -117,7 +104,6 @@ bool convertTexture(const std::string& input, const plat::FilePath& texture, con
     }
     say(report, false, "%s: %ux%u, from %s\n", output.c_str(), image.width, image.height, texture.native.c_str());
     return true;
-#endif
 }
 
 // The material: white diffuse so that the texture shows as it is, the fixed-function default
@@ -138,10 +124,6 @@ std::string materialText(const std::string& name, bool withTexture)
 // The model as DIR/NAME.glb, with its texture when that can be read; false after any problem.
 bool convertToGltf(const std::string& input, const Mesh& mesh, const std::string& stem, const TexturedMode& mode, Report& report)
 {
-#if !VANTOREL_TEXTURED_CONVERT
-    (void)input, (void)mesh, (void)stem, (void)mode, (void)report;
-    return false; // never called: the option is refused in a build without the decoder
-#else
     const plat::FilePath texture = textureFileFor(input, mode.textureFolder);
     RgbaImage image;
     std::vector<std::uint8_t> png;
@@ -171,7 +153,6 @@ bool convertToGltf(const std::string& input, const Mesh& mesh, const std::string
     else
         say(report, false, "no texture\n");
     return textured;
-#endif
 }
 
 bool convertOne(const std::string& input, const std::string& outputFolder, const TexturedMode& mode, Report& report)
@@ -230,7 +211,7 @@ bool convertOne(const std::string& input, const std::string& outputFolder, const
 int main(int argc, char** argv)
 {
     tool::setProgram({"vantorel-convert", kUsage, "files", "converted"});
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = plat::programArguments(argc, argv);
     tool::CommonOptions options;
     options.workers = std::max(1u, std::thread::hardware_concurrency());
     TexturedMode textured;
@@ -246,8 +227,6 @@ int main(int argc, char** argv)
         if (tool::isInput(arg, options)) {
             options.inputs.push_back(arg);
         } else if (arg == "--textured" || arg == "--gltf") {
-            if (!kTexturedBuild)
-                return tool::usageError("%s is not available in this build (it needs libsquish and libpng)", arg.c_str());
             (arg == "--gltf" ? textured.gltf : textured.on) = true;
         } else if (arg == "--textures") {
             if (i + 1 >= args.size() || args[i + 1].empty())

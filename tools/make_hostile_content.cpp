@@ -1,5 +1,6 @@
 // vantorel-make-hostile OUTDIR: writes a Content folder of damaged models and textures and of
 // names that try to escape or confuse, for the viewer's hostile end-to-end test.
+#include "platform/command_line.h"
 #include "platform/fixture_files.h"
 #include "writers/dds_writer.h"
 #include "writers/m3_writer.h"
@@ -402,11 +403,30 @@ void exportTraps(Output& out, const fs::path& root)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || argv[1][0] == '-') {
-        std::fputs(kUsage, argc == 2 && std::strcmp(argv[1], "--help") == 0 ? stdout : stderr);
-        return argc == 2 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+    std::vector<std::string> operands;
+    bool optionsDone = false;
+    for (const std::string& arg : plat::programArguments(argc, argv)) {
+        switch (plat::argumentKind(arg, optionsDone)) {
+        case plat::ArgumentKind::Help:
+            std::fputs(kUsage, stdout);
+            return 0;
+        case plat::ArgumentKind::EndOfOptions:
+            optionsDone = true;
+            break;
+        case plat::ArgumentKind::Operand:
+            operands.push_back(arg);
+            break;
+        case plat::ArgumentKind::Version:
+        case plat::ArgumentKind::Option:
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
     }
-    const fs::path root = argv[1];
+    if (operands.size() != 1) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const fs::path root = operands[0];
     Output out;
     out.models = root / "Content" / "models";
     out.textures = root / "Content" / "Textures";

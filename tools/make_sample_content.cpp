@@ -1,4 +1,5 @@
 // vantorel-make-samples: writes the sample Content folder (procedural M3 models and their DXT textures).
+#include "platform/command_line.h"
 #include "tools/tool_common.h"
 #include "writers/dds_writer.h"
 #include "writers/m3_writer.h"
@@ -469,18 +470,13 @@ int main(int argc, char** argv)
     tool::setProgram({"vantorel-make-samples", kUsage, "", ""});
     std::vector<std::string> folders;
     bool optionsDone = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (optionsDone || arg.size() < 2 || arg[0] != '-') {
+    for (const std::string& arg : plat::programArguments(argc, argv)) {
+        bool done = false;
+        if (tool::readProgramArgument(arg, optionsDone, done)) {
+            if (done)
+                return tool::kExitOk;
+        } else if (plat::argumentKind(arg, optionsDone) == plat::ArgumentKind::Operand) {
             folders.push_back(arg);
-        } else if (arg == "--") {
-            optionsDone = true;
-        } else if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return tool::kExitOk;
-        } else if (arg == "--version") {
-            std::printf("vantorel-make-samples %s\n", VANTOREL_VERSION);
-            return tool::kExitOk;
         } else {
             return tool::usageError("unknown option %s", arg.c_str());
         }

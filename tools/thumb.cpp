@@ -1,16 +1,16 @@
 // vantorel-thumb: PNG pictures of M3 models as the viewer's first frame shows them, drawn offscreen.
-#include "app/scene.h"
-#include "app/viewer_state.h"
 #include "export/png_writer.h"
-#include "model/catalogue.h"
 #include "model/mesh.h"
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/offscreen.h"
+#include "platform/process.h"
 #include "render/overlay.h"
 #include "render/renderer.h"
+#include "render/scene.h"
 #include "render/thumbnail.h"
+#include "render/view_state.h"
 #include "texture/dds.h"
-#include "platform/process.h"
 #include "tools/tool_common.h"
 
 #include <algorithm>
@@ -349,11 +349,10 @@ Outcome drawModel(Model& model, const Options& options, plat::HWND window)
     {
         PictureScope picture;
         // Read into the thread's load buffer, over the model's bytes, decoded already.
-        const std::string textureMessage =
-            attachDdsTexture(model.texture.native, model.texture, model.mesh, plat::threadLoadBuffer());
-        picture.texture = model.mesh.texture;
-        if (!textureMessage.empty())
-            report("%s: %s", input, textureMessage.c_str());
+        const DdsTexture texture = uploadDdsTexture({model.texture.native, model.texture}, DdsMessage::Returned);
+        model.mesh.texture = texture.texture;
+        if (!texture.message.empty())
+            report("%s: %s", input, texture.message.c_str());
         if (!model.mesh.texture)
             report("%s: drawn without a texture", input);
         if (options.fit) {
@@ -361,9 +360,10 @@ Outcome drawModel(Model& model, const Options& options, plat::HWND window)
             model.state.lightOn = options.light || !model.mesh.texture; // lit, an untextured model shows its shape
         }
         drawFrame(model.state, {&model.mesh, 1}, options.label ? FrameOverlay::NameOnly : FrameOverlay::None,
-                  options.fit ? opaqueFramedModel : nullptr);
+                  gDeviceContext, options.fit ? opaqueFramedModel : nullptr);
         pixels = plat::readOffscreenPixels(window);
     }
+    deleteDdsTexture(model.mesh.texture); // a long folder holds one model's texture at a time
 
     if (!options.thumbnailOutput.empty() && !anythingDrawn(pixels)) {
         report("%s: nothing of the model shows in the picture", input);
@@ -601,7 +601,7 @@ int main(int argc, char** argv)
 {
     tool::setProgram({"vantorel-thumb", kUsage, "pictures", "drawn"});
     Options options;
-    if (int status = parseOptions(std::vector<std::string>(argv + 1, argv + argc), options); status >= 0)
+    if (int status = parseOptions(plat::programArguments(argc, argv), options); status >= 0)
         return status;
     if (options.worker)
         runAsWorker(options);

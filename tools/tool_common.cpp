@@ -1,13 +1,15 @@
 // The converter's and the thumbnailer's shared plumbing: options, usage errors, jobs planned from
 // the inputs, and the runner that prints their reports in input order.
 //
-//  [X] One parser for the common options, with the converter's messages
+//  [X] One parser for the common options, with the converter's messages; help, version and "--"
+//      for every tool through readProgramArgument
 //  [X] Folder inputs through the file layer's listing; the .m3 rule; outputs folded for case
 //  [X] Worker threads, a printing thread, a progress count overwritten by each report
 //  [ ] Option abbreviations or "--option=value" (never taken: the tools take whole words)
 #include "tools/tool_common.h"
 
 #include "model/mesh.h"
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/toolchain_gaps.h"
 
@@ -128,7 +130,28 @@ void say(Report& report, bool toError, const char* format, ...)
 
 bool isInput(const std::string& arg, const CommonOptions& options)
 {
-    return options.optionsDone || arg.size() < 2 || arg[0] != '-';
+    return plat::argumentKind(arg, options.optionsDone) == plat::ArgumentKind::Operand;
+}
+
+bool readProgramArgument(const std::string& arg, bool& optionsDone, bool& done)
+{
+    switch (plat::argumentKind(arg, optionsDone)) {
+    case plat::ArgumentKind::EndOfOptions:
+        optionsDone = true;
+        return true;
+    case plat::ArgumentKind::Help:
+        std::fputs(gProgram.usage, stdout);
+        done = true;
+        return true;
+    case plat::ArgumentKind::Version:
+        std::printf("%s %s\n", gProgram.name, VANTOREL_VERSION);
+        done = true;
+        return true;
+    case plat::ArgumentKind::Option:
+    case plat::ArgumentKind::Operand:
+        break;
+    }
+    return false;
 }
 
 Parsed parseCommonOption(const std::vector<std::string>& args, std::size_t& i, CommonOptions& options, int& status)
@@ -136,16 +159,12 @@ Parsed parseCommonOption(const std::vector<std::string>& args, std::size_t& i, C
     const std::string& arg = args[i];
     if (isInput(arg, options))
         return Parsed::NotMine;
-    if (arg == "--") {
-        options.optionsDone = true;
-    } else if (arg == "-h" || arg == "--help") {
-        std::fputs(gProgram.usage, stdout);
-        status = kExitOk;
-        return Parsed::Stop;
-    } else if (arg == "--version") {
-        std::printf("%s %s\n", gProgram.name, VANTOREL_VERSION);
-        status = kExitOk;
-        return Parsed::Stop;
+    bool done = false;
+    if (readProgramArgument(arg, options.optionsDone, done)) {
+        if (done) {
+            status = kExitOk;
+            return Parsed::Stop;
+        }
     } else if (arg == "-o") {
         if (i + 1 >= args.size()) {
             status = usageError("-o needs a folder");

@@ -67,6 +67,10 @@ enum class Parsed { Taken, NotMine, Stop };
 Parsed parseCommonOption(const std::vector<std::string>& args, std::size_t& i, CommonOptions& options, int& status);
 // True when args[i] is an input (not an option): after "--", "-" alone, or no leading dash.
 bool isInput(const std::string& arg, const CommonOptions& options);
+// Reads the arguments every program takes (plat::argumentKind): "--" sets optionsDone; -h/--help
+// prints the program's usage and --version its version on standard output and set done (the
+// program ends with kExitOk). False for any other argument, which is the program's own.
+bool readProgramArgument(const std::string& arg, bool& optionsDone, bool& done);
 
 // One input to work on, or a problem with one found before any work (then not run).
 struct Job {
