@@ -32,15 +32,32 @@ ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    if ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/vantorel-apt.log 2>&1; then
-        $sudo apt-get update -qq >/dev/null 2>&1
-        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/vantorel-apt.log 2>&1 || {
+    : >/tmp/vantorel-apt.log
+    if ! apt_get_waiting /tmp/vantorel-apt.log install --no-install-recommends "${missing[@]}"; then
+        apt_get_waiting /tmp/vantorel-apt.log update || true
+        apt_get_waiting /tmp/vantorel-apt.log install --no-install-recommends "${missing[@]}" || {
             echo "apt-get install failed; see /tmp/vantorel-apt.log" >&2
             return 1
         }
     fi
+}
+
+# How long our apt-get waits for the package manager's lock (held by an unattended upgrade, a
+# software centre, another apt-get or dpkg) before it gives up.
+VANTOREL_APT_LOCK_TIMEOUT=${VANTOREL_APT_LOCK_TIMEOUT:-900}
+
+# apt-get ARGS... as root, without questions, its output appended to LOG. It waits for the lock
+# instead of failing at once; that it may wait is said first, and apt's own lines about the lock
+# are passed on here as they come.
+apt_get_waiting() {
+    local log=$1
+    shift
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "apt-get $1 (waits up to $VANTOREL_APT_LOCK_TIMEOUT s for the package manager's lock if another apt or dpkg holds it)" >&2
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout="$VANTOREL_APT_LOCK_TIMEOUT" "$@" 2>&1 |
+        tee -a "$log" | awk '/[Ll]ock/ { print "apt-get: " $0 > "/dev/stderr"; fflush("/dev/stderr") }'
+    return "${PIPESTATUS[0]}"
 }
 
 # The Khronos glTF validator, from the npm registry into FOLDER (a build tree's), once. Node.js and

@@ -19,11 +19,6 @@ write_wall=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-package.XXXXXX")
 started=$SECONDS
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-apt_get() {
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=600 "$@"
-}
 installed_packages() {
     dpkg-query -W -f='${db:Status-Abbrev} ${Package}:${Architecture}\n' | awk '$1 == "ii" { print $2 }' | LC_ALL=C sort
 }
@@ -50,7 +45,7 @@ cleanup() {
         local added
         added=$(LC_ALL=C comm -13 <(echo "$before") <(installed_packages))
         # shellcheck disable=SC2086
-        if ! apt_get purge $added >"$work/remove.log" 2>&1; then
+        if ! apt_get_waiting "$work/remove.log" purge $added; then
             echo "FAIL: could not remove $added (see $work/remove.log)" >&2
             status=1
         elif [ "$(installed_packages)" != "$before" ]; then
@@ -87,7 +82,7 @@ fi
 pass "lintian: no errors, no warnings ($(grep -c '^I: ' "$work/lintian.log" || true) informational tags)"
 
 installed=yes
-apt_get install "$deb" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "apt-get install $deb failed"; }
+apt_get_waiting "$work/install.log" install "$deb" || { cat "$work/install.log" >&2; fail "apt-get install $deb failed"; }
 pass "installed with apt-get: $(dpkg-query -W -f='${Package} ${Version}' vantorel)"
 
 # ---- Man pages and the file type, as installed
