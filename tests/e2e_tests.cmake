@@ -10,7 +10,7 @@ add_test(NAME viewer_e2e
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/viewer_e2e.sh
         $<TARGET_FILE:vantorel> $<TARGET_FILE:vantorel-convert> $<TARGET_FILE:vantorel-make-samples>
         $<TARGET_FILE:e2e_send_close_request>)
-set_tests_properties(viewer_e2e PROPERTIES TIMEOUT 180)
+set_tests_properties(viewer_e2e PROPERTIES TIMEOUT 180 LABELS e2e)
 
 # The viewer given paths on its command line and files dropped on its window (from a file manager,
 # through XDND), from another working folder than the models'.
@@ -18,11 +18,11 @@ add_test(NAME viewer_paths_e2e
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/viewer_paths_e2e.sh
         $<TARGET_FILE:vantorel> $<TARGET_FILE:vantorel-convert> $<TARGET_FILE:vantorel-make-samples>
         $<TARGET_FILE:e2e_drop_files>)
-set_tests_properties(viewer_paths_e2e PROPERTIES TIMEOUT 240)
+set_tests_properties(viewer_paths_e2e PROPERTIES TIMEOUT 240 LABELS e2e)
 
 # The viewer with no display, and exporting into a read-only and a full folder (mounts: root only,
 # skipped otherwise).
 add_test(NAME viewer_faults_e2e
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/viewer_faults_e2e.sh
         $<TARGET_FILE:vantorel> $<TARGET_FILE:vantorel-make-samples>)
-set_tests_properties(viewer_faults_e2e PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+set_tests_properties(viewer_faults_e2e PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS e2e)

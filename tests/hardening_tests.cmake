@@ -27,6 +27,9 @@ target_link_libraries(path_fuzz_replay PRIVATE vt_files)
 add_test(NAME hardening.path_corpus
          COMMAND path_fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/path)
 
+set_tests_properties(hardening.m3_corpus_and_regressions hardening.dds_corpus hardening.texture_png_corpus
+                     hardening.gltf_corpus hardening.path_corpus PROPERTIES LABELS unit)
+
 # The seed corpora's generator; its output is committed under fuzz/corpus/.
 add_executable(vantorel-fuzz-seeds ${CMAKE_SOURCE_DIR}/fuzz/make_seeds.cpp)
 target_link_libraries(vantorel-fuzz-seeds PRIVATE vt_writers)
@@ -35,17 +38,27 @@ target_link_libraries(vantorel-fuzz-seeds PRIVATE vt_writers)
 add_executable(hardening_tests export_faults_test.cpp memory_bounds_test.cpp)
 target_link_libraries(hardening_tests PRIVATE vt_export vt_png vt_texture vt_writers vt_msgbox_capture vt_gl_offscreen vt_fixture_files
     GTest::gtest_main)
-gtest_discover_tests(hardening_tests DISCOVERY_TIMEOUT 60)
+# The full-disk cases mount a small tmpfs: root only.
+gtest_discover_tests(hardening_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-FullDisk.*" PROPERTIES LABELS unit)
+gtest_discover_tests(hardening_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "FullDisk.*" PROPERTIES LABELS system)
 
 # The real viewer in a hostile content folder, under Xvfb (in the asan tree under the sanitizers).
 add_test(NAME hardening.hostile_e2e
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/hostile_e2e.sh $<TARGET_FILE:vantorel> $<TARGET_FILE:vantorel-make-hostile>)
-set_tests_properties(hardening.hostile_e2e PROPERTIES TIMEOUT 900)
+set_tests_properties(hardening.hostile_e2e PROPERTIES TIMEOUT 900 LABELS e2e)
 
 # The converter over the hostile folder in every mode, with -j 1 and -j one per core.
 add_test(NAME hardening.convert_hostile
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/convert_hostile.sh $<TARGET_FILE:vantorel-convert> $<TARGET_FILE:vantorel-make-hostile>)
-set_tests_properties(hardening.convert_hostile PROPERTIES TIMEOUT 600)
+set_tests_properties(hardening.convert_hostile PROPERTIES TIMEOUT 600 LABELS e2e)
+
+# LeakSanitizer reports a leak of our own code and suppresses one inside a system library.
+if(VANTOREL_SANITIZE)
+    add_executable(leak_helper leak_helper.cpp)
+    target_link_libraries(leak_helper PRIVATE PkgConfig::FONTCONFIG)
+    add_test(NAME hardening.leaks_reported COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/leaks_reported.sh $<TARGET_FILE:leak_helper>)
+    set_tests_properties(hardening.leaks_reported PROPERTIES LABELS unit)
+endif()
 
 # Valgrind memcheck over the converter and the viewer; the release tree only, since memcheck
 # cannot run a program built with AddressSanitizer.
@@ -55,5 +68,5 @@ if(NOT VANTOREL_SANITIZE)
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/valgrind_check.sh $<TARGET_FILE:vantorel>
                      $<TARGET_FILE:vantorel-convert> $<TARGET_FILE:vantorel-make-samples> $<TARGET_FILE:vantorel-make-hostile>
                      $<TARGET_FILE:memcheck_mimalloc_shim>)
-    set_tests_properties(hardening.valgrind PROPERTIES TIMEOUT 1500)
+    set_tests_properties(hardening.valgrind PROPERTIES TIMEOUT 1500 LABELS e2e)
 endif()

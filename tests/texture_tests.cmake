@@ -8,5 +8,4 @@ add_executable(texture_tests
     dds_thirdparty_test.cpp
 )
 target_link_libraries(texture_tests PRIVATE vt_catalogue vt_writers vt_gl_offscreen vt_msgbox_capture GTest::gtest_main)
-gtest_discover_tests(texture_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${VT_LSAN_ENV}")
+gtest_discover_tests(texture_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)

@@ -10,14 +10,14 @@ target_compile_definitions(thumb_tool_tests PRIVATE VT_THUMB="$<TARGET_FILE:vant
                                                  VT_OPEN_GATE="$<TARGET_FILE:vt_open_gate>")
 target_link_libraries(thumb_tool_tests PRIVATE vt_writers vt_fixture_files PNG::PNG GTest::gtest_main)
 add_dependencies(thumb_tool_tests vantorel-thumb vt_open_gate)
-gtest_discover_tests(thumb_tool_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${VT_LSAN_ENV}")
+gtest_discover_tests(thumb_tool_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 
 add_executable(thumb_viewer_check thumb_viewer_check.cpp)
 target_link_libraries(thumb_viewer_check PRIVATE vt_writers PNG::PNG)
 add_test(NAME thumb_matches_viewer
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/thumb_matches_viewer.sh $<TARGET_FILE:vantorel>
                  $<TARGET_FILE:vantorel-thumb> $<TARGET_FILE:thumb_viewer_check>)
-set_tests_properties(thumb_matches_viewer PROPERTIES TIMEOUT 300 ENVIRONMENT "${VT_LSAN_ENV}")
+set_tests_properties(thumb_matches_viewer PROPERTIES TIMEOUT 300 LABELS display)
 
 # The conventions all the tools share: help, version, usage errors, inputs named as models.
 add_executable(tool_options_tests tool_options_test.cpp)
@@ -25,4 +25,4 @@ target_compile_definitions(tool_options_tests PRIVATE VT_CONVERTER="$<TARGET_FIL
                            VT_THUMB="$<TARGET_FILE:vantorel-thumb>" VT_MAKE_SAMPLES="$<TARGET_FILE:vantorel-make-samples>")
 target_link_libraries(tool_options_tests PRIVATE GTest::gtest_main)
 add_dependencies(tool_options_tests vantorel-convert vantorel-thumb vantorel-make-samples)
-gtest_discover_tests(tool_options_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${VT_LSAN_ENV}")
+gtest_discover_tests(tool_options_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)

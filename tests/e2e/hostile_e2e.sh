@@ -18,10 +18,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 require_tools Xvfb xdotool xwininfo timeout awk find
 
 # In the sanitizer build a finding ends the viewer with a non-zero code; leaks that third-party
-# libraries keep for the process are suppressed (the list is shared with viewer_e2e.sh).
+# libraries keep for the process are suppressed (tests/lsan_suppressions.txt, built in).
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS="suppressions=$here/lsan_suppressions.txt:print_suppressions=0"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-hostile.XXXXXX")
 root="$work/root"

@@ -19,10 +19,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 require_tools Xvfb xdotool xwininfo import convert compare cmp timeout
 
 # Under the sanitizer build every finding ends the program with a non-zero code, which the exit
-# checks below see; leaks of the X, D-Bus and font libraries are suppressed (see the file).
+# checks below see; leaks of system libraries are suppressed (tests/lsan_suppressions.txt, built in).
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS="suppressions=$here/lsan_suppressions.txt:print_suppressions=0"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-e2e.XXXXXX")
 xvfb_pid=""

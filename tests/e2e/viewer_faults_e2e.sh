@@ -18,7 +18,6 @@ require_tools Xvfb xdotool xwininfo timeout mount umount
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS="suppressions=$here/lsan_suppressions.txt:print_suppressions=0"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-faults.XXXXXX")
 root="$work/root"

@@ -13,10 +13,9 @@ require_tools desktop-file-validate update-desktop-database update-mime-database
     xwininfo import convert
 
 # As in the viewer's end-to-end tests: the sanitizers' findings end the viewer with a non-zero
-# code; leaks of the X, D-Bus and font libraries are suppressed.
+# code; leaks of system libraries are suppressed (tests/lsan_suppressions.txt, built in).
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS="suppressions=$here/../e2e/lsan_suppressions.txt:print_suppressions=0"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-desktop.XXXXXX")
 xvfb_pid=""
