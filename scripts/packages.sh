@@ -1,10 +1,15 @@
 # Shared by the project's scripts: installs the Debian packages that are missing, quietly.
 # Usage: . scripts/packages.sh; ensure_packages pkg...
 
-VANTOREL_PACKAGES_BUILD="cmake ninja-build g++ clang libgtest-dev libbenchmark-dev libgl1-mesa-dev
-libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libosmesa6-dev libstb-dev
-libpng-dev libsquish-dev libtinyobjloader-dev libtinygltf-dev nlohmann-json3-dev libassimp-dev fonts-liberation
-libmimalloc-dev"
+# The programs alone (-DVANTOREL_TESTS=OFF -DVANTOREL_BENCH=OFF, as scripts/demo builds them), and
+# the viewer's GL driver and font.
+VANTOREL_PACKAGES_PRODUCT="cmake ninja-build g++ libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev
+libx11-dev libfreetype-dev libfontconfig-dev libosmesa6-dev libstb-dev libpng-dev libsquish-dev nlohmann-json3-dev
+fonts-liberation libmimalloc-dev"
+# Everything the default build needs: the programs, their tests and benchmarks, and clang for the
+# sanitizer and fuzz trees.
+VANTOREL_PACKAGES_BUILD="$VANTOREL_PACKAGES_PRODUCT clang libgtest-dev libbenchmark-dev libtinyobjloader-dev
+libtinygltf-dev libassimp-dev"
 VANTOREL_PACKAGES_DISPLAY="xvfb xauth xfonts-base xdotool x11-utils imagemagick procps"
 # The sanitizer runtime for clang comes from sanitizer_runtime_package, once clang is installed.
 # Blender's glTF importer needs numpy.
