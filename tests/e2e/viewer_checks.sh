@@ -14,22 +14,7 @@ stop_viewer() {
     viewer_pid=""
 }
 
-# The EXIT trap of a viewer test: ends the viewer, whatever the script's end_viewer_hook ends (wine's
-# server), and the display; the work folder is removed when the test passed and kept, with its
-# screenshots and logs, when it failed.
-end_viewer_test() {
-    local status=$?
-    [ -z "$viewer_pid" ] || stop_viewer
-    if declare -F end_viewer_hook >/dev/null; then
-        end_viewer_hook
-    fi
-    stop_xvfb
-    if [ "$status" -eq 0 ]; then
-        rm -rf "$work"
-    else
-        echo "Screenshots and logs are kept in $work" >&2
-    fi
-}
+# The EXIT trap of a viewer test is screen_checks.sh's end_test.
 
 # ---- The viewer process --------------------------------------------------------------------
 

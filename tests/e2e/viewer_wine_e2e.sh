@@ -37,10 +37,10 @@ middle=190x190+302+342 # inside the first model, the cube
 # The process, its exit, the colours and regions; the window, screenshots and drags in client-area
 # coordinates below take the place of its own.
 . "$(dirname "$0")/viewer_checks.sh"
-end_viewer_hook() {
+end_test_hook() {
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
 }
-trap end_viewer_test EXIT
+trap end_test EXIT
 
 # Presses a key in a message box once it is shown: a box found by its title may not be mapped
 # yet, and focusing it then fails (BadMatch).
