@@ -27,16 +27,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-convert-wine.XXXXXX")
 viewer_log=""
 xvfb_pid=""
 started=$SECONDS
-cleanup() {
-    local status=$?
-    if [ "$status" -eq 0 ]; then
-        chmod -R u+w "$work" 2>/dev/null || true
-        rm -rf "$work"
-    else
-        echo "The content and both converters' output are kept in $work" >&2
-    fi
-}
-trap cleanup EXIT
+kept_in_work="The content and both converters' output"
+trap end_test EXIT
 
 # Runs both converters in FOLDER with the same arguments, into FOLDER/linux-NAME and
 # FOLDER/windows-NAME (given as OUT in the arguments); each within 300 s.

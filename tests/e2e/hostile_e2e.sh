@@ -33,21 +33,8 @@ started=$SECONDS
 # fail, start_xvfb, stop_xvfb and window_titled, with the other helpers the end-to-end tests
 # share; the helpers this script defines below take the place of those of the same name.
 
-cleanup() {
-    local status=$?
-    if [ -n "$viewer_pid" ]; then
-        kill "$viewer_pid" 2>/dev/null || true
-        wait "$viewer_pid" 2>/dev/null || true
-    fi
-    stop_xvfb
-    if [ "$status" -eq 0 ]; then
-        chmod -R u+w "$work" 2>/dev/null || true
-        rm -rf "$work"
-    else
-        echo "The content folder and logs are kept in $work" >&2
-    fi
-}
-trap cleanup EXIT
+kept_in_work="The content folder and logs"
+trap end_test EXIT
 
 pass() {
     echo "ok   $* ($((SECONDS - started)) s)"

@@ -69,6 +69,29 @@ stop_xvfb() {
     fi
 }
 
+# The EXIT trap of a test: ends the viewer it started, if one still runs (SIGKILL: a viewer inside a
+# message box ignores SIGTERM), whatever the script's end_test_hook ends (wine's server), and the
+# display; the work folder is removed when the test passed and kept, with what kept_in_work names
+# (screenshots and logs by default), when it failed.
+end_test() {
+    local status=$?
+    if [ -n "${viewer_pid:-}" ]; then
+        kill -KILL "$viewer_pid" 2>/dev/null || true
+        wait "$viewer_pid" 2>/dev/null || true
+        viewer_pid=""
+    fi
+    if declare -F end_test_hook >/dev/null; then
+        end_test_hook
+    fi
+    stop_xvfb
+    if [ "$status" -eq 0 ]; then
+        chmod -R u+w "$work" 2>/dev/null || true
+        rm -rf "$work"
+    else
+        echo "${kept_in_work:-Screenshots and logs} are kept in $work" >&2
+    fi
+}
+
 # The top-level windows with exactly this title (WM_NAME), one a line, read from the window tree;
 # empty when there is none.
 window_titled() {

@@ -27,20 +27,11 @@ xvfb_pid=""
 viewer_log=""
 started=$SECONDS
 
-cleanup() {
-    local status=$?
-    if [ -n "$xvfb_pid" ]; then
-        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    if [ "$status" -eq 0 ]; then
-        rm -rf "$work"
-    else
-        echo "Pictures and logs are kept in $work" >&2
-    fi
+kept_in_work="Pictures and logs"
+end_test_hook() {
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
 }
-trap cleanup EXIT
+trap end_test EXIT
 
 wine_noise='^wine client error:[0-9a-f]+:|^wine: Unhandled .* starting debugger'
 : >"$work/wine-noise.txt"

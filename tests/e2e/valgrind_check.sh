@@ -38,21 +38,8 @@ memcheck=(env LD_PRELOAD="$shim" valgrind --error-exitcode=97 --errors-for-leak-
 # fail, start_xvfb and stop_xvfb, with the other helpers the end-to-end tests share; the helpers
 # this script defines below take the place of those of the same name.
 
-cleanup() {
-    local status=$?
-    if [ -n "$viewer_pid" ]; then
-        kill "$viewer_pid" 2>/dev/null || true
-        wait "$viewer_pid" 2>/dev/null || true
-    fi
-    stop_xvfb
-    if [ "$status" -eq 0 ]; then
-        chmod -R u+w "$work" 2>/dev/null || true
-        rm -rf "$work"
-    else
-        echo "Logs are kept in $work" >&2
-    fi
-}
-trap cleanup EXIT
+kept_in_work="Logs"
+trap end_test EXIT
 
 pass() {
     echo "ok   $* ($((SECONDS - started)) s)"

@@ -1,8 +1,10 @@
-# Shell helpers of the Linux viewer's end-to-end tests: the viewer process (started, found, ended,
-# its exit code checked), screenshots of its window, drags, and the window's regions and the sample
-# textures' colours. Sourced after screen_checks.sh by a script that sets viewer (the program),
-# work, started and viewer_pid, viewer_log and window (empty); its definitions take the place of
-# screen_checks.sh's of the same name.
+# Shell helpers of the viewer's end-to-end tests, the Linux program's and the Windows one's under
+# wine: the viewer process (started, found, ended, its exit code checked), screenshots of its
+# window, drags, and the window's regions and the sample textures' colours. Sourced after
+# screen_checks.sh by a script that sets viewer (the program) or viewer_start (the command that
+# starts it, e.g. through wine), work, started and viewer_pid, viewer_log and window (empty), and
+# may set help_region and middle first; its definitions take the place of screen_checks.sh's of the
+# same name, and a script may define its own after it (the wine test's window has wine's frame).
 
 # Ends a viewer still running. SIGKILL, because a viewer inside a message box ignores SIGTERM
 # (SDL turns it into a quit message, which waits until the box is closed).
@@ -12,24 +14,17 @@ stop_viewer() {
     viewer_pid=""
 }
 
-# The EXIT trap of a viewer test: ends the viewer and the display; the work folder is removed when
-# the test passed and kept, with its screenshots and logs, when it failed.
-end_viewer_test() {
-    local status=$?
-    [ -z "$viewer_pid" ] || stop_viewer
-    stop_xvfb
-    if [ "$status" -eq 0 ]; then
-        rm -rf "$work"
-    else
-        echo "Screenshots and logs are kept in $work" >&2
-    fi
-}
+# The EXIT trap of a viewer test is screen_checks.sh's end_test.
 
 # ---- The viewer process --------------------------------------------------------------------
 
 start_viewer() { # working folder, log name, the viewer's arguments (none: the Content folder)
     viewer_log=$2
-    (cd "$1" && exec "$viewer" "${@:3}") >"$work/$2.out" 2>"$work/$2.err" &
+    if [ -n "${viewer_start+set}" ]; then
+        (cd "$1" && exec "${viewer_start[@]}" "${@:3}") >"$work/$2.out" 2>"$work/$2.err" &
+    else
+        (cd "$1" && exec "$viewer" "${@:3}") >"$work/$2.out" 2>"$work/$2.err" &
+    fi
     viewer_pid=$!
 }
 
@@ -80,6 +75,15 @@ focus_main_window() {
     xdotool windowfocus --sync "$window"
 }
 
+wait_for_file() { # path, what
+    local _
+    for _ in $(seq 150); do
+        [ -f "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$2 did not write $1 within 15 s"
+}
+
 # ---- Screenshots -----------------------------------------------------------------------------
 # The window sits at (0, 0) with no frame, so screen and window coordinates are the same.
 
@@ -112,11 +116,11 @@ drag() { # from x, from y, to x, to y: a left-button drag inside the window
     xdotool mousemove "$1" "$2" mousedown 1 mousemove "$3" "$4" mouseup 1
 }
 
-# Regions of the 800 x 600 window.
+# Regions of the 800 x 600 window (a script may give its own help_region and middle first).
 readonly whole=800x600+0+0
 readonly name_region=400x80+0+0
-readonly help_region=300x170+0+430  # left of where the first model stands
-readonly middle=240x240+280+330     # where the models stand (below the middle: the eye looks down on them)
+readonly help_region=${help_region:-300x170+0+430} # left of where the first model stands
+readonly middle=${middle:-240x240+280+330}         # where the models stand (below the middle: the eye looks down on them)
 
 # The sample textures' colours, as make-samples draws them (DXT1 moves them by a few levels).
 readonly cube_cream='near(232, 226, 208, 8)'

@@ -35,7 +35,7 @@ started=$SECONDS
 # share; viewer_checks.sh's helpers (the viewer process, its window, screenshots, regions and
 # colours) take the place of those of the same name.
 
-trap end_viewer_test EXIT
+trap end_test EXIT
 
 pass() {
     printf 'ok   %3d s  %s\n' $((SECONDS - started)) "$*"

@@ -30,7 +30,7 @@ viewer_log=""
 screenshot_at_failure=1
 started=$SECONDS
 
-trap end_viewer_test EXIT
+trap end_test EXIT
 
 # Whether the cube is shown with its texture in a shot.
 cube_textured() { # shot

@@ -29,39 +29,18 @@ viewer_pid=""
 viewer_log=""
 started=$SECONDS
 
-cleanup() {
-    local status=$?
-    if [ -n "$viewer_pid" ]; then
-        kill "$viewer_pid" 2>/dev/null || true
-        wait "$viewer_pid" 2>/dev/null || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    if [ "$status" -eq 0 ]; then
-        rm -rf "$work"
-    else
-        echo "Screenshots and logs are kept in $work" >&2
-    fi
+# The viewer of the zip through wine; the regions of its client area (about 794 x 575: the 800 x 600
+# window less wine's frame) where they differ from the Linux window's.
+viewer_start=("$wine_run" --prefix "$prefix" vantorel.exe)
+help_region=300x170+0+405
+middle=190x190+302+342 # inside the first model, the cube
+# The process, its exit, the colours and regions; the window, screenshots and drags in client-area
+# coordinates below take the place of its own.
+. "$(dirname "$0")/viewer_checks.sh"
+end_test_hook() {
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
 }
-trap cleanup EXIT
-
-# fail, pass, start_xvfb, window_titled and the screenshot checks (difference, pixels, brightness,
-# text_lines, settle, shot_changed, shot_same).
-
-# ---- The viewer process --------------------------------------------------------------------
-
-start_viewer() { # folder holding vantorel.exe and Content, log name, the viewer's arguments
-    viewer_log=$2
-    (cd "$1" && exec "$wine_run" --prefix "$prefix" vantorel.exe "${@:3}") >"$work/$2.out" 2>"$work/$2.err" &
-    viewer_pid=$!
-}
-
-viewer_alive() {
-    [ -n "$viewer_pid" ] && kill -0 "$viewer_pid" 2>/dev/null
-}
+trap end_test EXIT
 
 # Presses a key in a message box once it is shown: a box found by its title may not be mapped
 # yet, and focusing it then fails (BadMatch).
@@ -76,19 +55,6 @@ press_in_box() { # window, key
         sleep 0.2
     done
     fail "could not press $2 in the box $1"
-}
-
-expect_exit_zero() { # what ended it
-    local i code=0
-    for i in $(seq 150); do
-        viewer_alive || break
-        sleep 0.1
-    done
-    viewer_alive && fail "$1: the viewer is still running 15 s later"
-    wait "$viewer_pid" || code=$?
-    viewer_pid=""
-    [ "$code" -eq 0 ] || fail "$1: the viewer ended with exit code $code, not 0"
-    pass "$1 ends the viewer with exit code 0"
 }
 
 # The main window (outer size 800 x 600 at 0,0) and its client area: the window's one child,
@@ -121,10 +87,6 @@ find_main_window() {
         fail "the client area is $client: not the 800 x 600 window less a frame and caption"
 }
 
-focus_main_window() {
-    xdotool windowfocus --sync "$window"
-}
-
 # ---- Screenshots, in client-area coordinates -----------------------------------------------------
 
 shot() { # name
@@ -150,25 +112,6 @@ drag() { # from x, from y, to x, to y
     xdotool mousemove $((cx + $1)) $((cy + $2)) mousedown 1 \
         mousemove --sync $((cx + $3)) $((cy + $4)) mouseup 1
 }
-
-wait_for_file() { # path, what
-    local i
-    for i in $(seq 150); do
-        [ -f "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "$2 did not write $1 within 15 s"
-}
-
-# Regions of the client area (about 794 x 575 under wine: the 800 x 600 window less wine's frame).
-readonly name_region=400x80+0+0
-readonly help_region=300x170+0+405
-readonly middle=190x190+302+342 # inside the first model, the cube
-readonly cube_cream='near(232, 226, 208, 8)'
-readonly cube_slate='near(70, 92, 136, 8)'
-readonly pure_white='r == 255 && g == 255 && b == 255'
-readonly pure_blue='r == 0 && g == 0 && b == 255'
-readonly lit='r + g + b > 60'
 
 # ---- The package ---------------------------------------------------------------------------
 

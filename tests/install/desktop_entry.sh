@@ -25,7 +25,7 @@ window=""
 started=$SECONDS
 viewer=""
 . "$here/../e2e/viewer_checks.sh"
-trap end_viewer_test EXIT
+trap end_test EXIT
 
 root=$work/root
 DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
