@@ -4,5 +4,9 @@
 
 int main(int argc, char** argv)
 {
-    return runViewer(plat::programArguments(argc, argv));
+    const std::vector<std::string> arguments = plat::programArguments(argc, argv);
+    // Typed in a console: help, the version, usage errors and problems are printed there too.
+    if (!arguments.empty())
+        plat::attachParentConsole();
+    return runViewer(arguments);
 }

@@ -14,4 +14,8 @@ std::vector<std::string> programArguments(int argc, char** argv)
     return arguments;
 }
 
+void attachParentConsole()
+{
+}
+
 } // namespace plat

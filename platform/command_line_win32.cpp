@@ -4,9 +4,11 @@
 // Implemented features:
 //  [X] GetCommandLineW split by CommandLineToArgvW, the program's name dropped
 //  [X] Each argument converted with WideCharToMultiByte(CP_ACP); '?' for what the page lacks
+//  [X] The parent's console for standard output and error that have no handle (AttachConsole)
 //  [ ] main's argc and argv (not used: they are the C runtime's split, which may differ)
 #include "platform/command_line.h"
 
+#include <cstdio>
 #include <windows.h>
 #include <shellapi.h>
 
@@ -38,6 +40,23 @@ std::vector<std::string> programArguments(int, char**)
         arguments.push_back(ansiOf(split[i]));
     ::LocalFree(split);
     return arguments;
+}
+
+void attachParentConsole()
+{
+    auto leadsSomewhere = [](DWORD stream) {
+        const HANDLE handle = ::GetStdHandle(stream);
+        return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+    };
+    const bool output = leadsSomewhere(STD_OUTPUT_HANDLE);
+    const bool error = leadsSomewhere(STD_ERROR_HANDLE);
+    if ((output && error) || !::AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    FILE* reopened = nullptr;
+    if (!output && freopen_s(&reopened, "CONOUT$", "w", stdout) == 0)
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (!error)
+        freopen_s(&reopened, "CONOUT$", "w", stderr);
 }
 
 } // namespace plat
