@@ -5,6 +5,7 @@
 #include "app/scene.h"
 #include "app/viewer_state.h"
 #include "platform/message_box.h"
+#include "platform/stop.h"
 #include "platform/win_constants.h"
 #include "render/renderer.h"
 
@@ -62,6 +63,7 @@ int runViewer(const std::vector<std::string>& arguments)
             return 1;
     }
 
+    plat::watchForStop(); // a signal ends the frame loop between frames, never inside an export
     createMainWindow();
     if (!gMainWindow) {
         // Without a window (no display) there is nothing to draw into.
@@ -78,7 +80,7 @@ int runViewer(const std::vector<std::string>& arguments)
     }
     Msg message;
     message.message = 0;
-    while (message.message != WM_QUIT) {
+    while (message.message != WM_QUIT && !plat::stopRequested()) {
         if (peekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
             translateMessage(&message);
             dispatchMessage(&message);
@@ -90,5 +92,5 @@ int runViewer(const std::vector<std::string>& arguments)
     }
     releaseGlContext(gMainWindow);
     unregisterClass("Vantorel", getModuleHandle());
-    return static_cast<int>(message.wParam);
+    return plat::stopRequested() ? plat::stopExitStatus() : static_cast<int>(message.wParam);
 }

@@ -57,3 +57,10 @@ if(NOT VANTOREL_SANITIZE)
                      $<TARGET_FILE:memcheck_mimalloc_shim>)
     set_tests_properties(hardening.valgrind PROPERTIES TIMEOUT 1500)
 endif()
+
+# Folder runs of the converter (every mode) and the thumbnailer stopped by SIGINT and SIGTERM at
+# many points: only whole outputs, no temporary file, the stop's status and line.
+add_test(NAME hardening.interrupted_runs
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/interrupt_runs.sh $<TARGET_FILE:vantorel-convert>
+                 $<TARGET_FILE:vantorel-thumb> $<TARGET_FILE:vantorel-make-samples>)
+set_tests_properties(hardening.interrupted_runs PROPERTIES TIMEOUT 900)

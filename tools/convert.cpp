@@ -9,6 +9,7 @@
 #endif
 #include "model/mesh.h"
 #include "platform/files.h"
+#include "platform/stop.h"
 #include "tools/tool_common.h"
 
 #include <algorithm>
@@ -222,6 +223,7 @@ bool convertOne(const std::string& input, const std::string& outputFolder, const
 int main(int argc, char** argv)
 {
     tool::setProgram({"vantorel-convert", kUsage, "files", "converted"});
+    plat::watchForStop();
     const std::vector<std::string> args(argv + 1, argv + argc);
     tool::CommonOptions options;
     options.workers = std::max(1u, std::thread::hardware_concurrency());
@@ -269,5 +271,5 @@ int main(int argc, char** argv)
     const bool allConverted = tool::runJobs(
         jobs, options.workers,
         [&](tool::Job& job) { job.ok = convertOne(job.input, job.outputFolder, textured, job.report); }, showProgress);
-    return allConverted ? tool::kExitOk : tool::kExitFailed;
+    return tool::exitStatus(allConverted);
 }
