@@ -5,7 +5,8 @@
 //  [X] The handler only stores the signal and writes one byte into a pipe (async-signal-safe)
 //  [X] A watching thread reads the pipe: after a grace period, or at a second signal, it removes
 //      the temporary files being written and ends the process with 128 + the signal's number
-//  [X] Without a thread (none could start) the flag alone stops the program, at its own pace
+//  [X] Without a thread (none could start) the flag alone stops the program, at its own pace;
+//      a second signal then ends it at once (a temporary file being written may stay)
 //  [X] SIGXFSZ ignored: a write past the file-size limit fails with EFBIG and is reported
 //  [ ] Signals other than these three (SIGQUIT keeps its core dump; SIGKILL cannot be caught)
 #include "platform/stop.h"
@@ -36,7 +37,8 @@ void onSignal(int number)
 {
     const int saved = errno;
     int expected = 0;
-    gSignal.compare_exchange_strong(expected, number);
+    if (!gSignal.compare_exchange_strong(expected, number) && gWake[1] < 0)
+        ::_exit(128 + expected); // asked twice, and no thread watches: ended here, as it stands
     if (gWake[1] >= 0) {
         const char byte = static_cast<char>(number);
         [[maybe_unused]] const ssize_t put = ::write(gWake[1], &byte, 1);
