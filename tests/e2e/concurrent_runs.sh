@@ -5,61 +5,16 @@
 # (or a report) every time.
 # Usage: concurrent_runs.sh CONVERTER THUMBNAILER MAKE-SAMPLES
 set -euo pipefail
-
-if [ $# -ne 3 ]; then
-    echo "Usage: $0 CONVERTER THUMBNAILER MAKE-SAMPLES" >&2
-    exit 2
-fi
-converter=$(realpath "$1")
-thumbnailer=$(realpath "$2")
-make_samples=$(realpath "$3")
-
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-concurrent.XXXXXX")
-started=$SECONDS
-cleanup() {
-    local status=$?
-    [ -z "${churner:-}" ] || kill "$churner" 2>/dev/null || true
-    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "The runs are kept in $work" >&2; fi
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-no_debris() {
-    local debris
-    debris=$(find "$1" -name '.vantorel-*' -print)
-    [ -z "$debris" ] || fail "$2: temporary files left: $debris"
-}
-
-"$make_samples" "$work" >/dev/null || fail "vantorel-make-samples failed"
-models="$work/Content/models"
-cores=$(nproc)
-[ "$cores" -ge 2 ] || cores=2
-
-# command_for KIND MODE OUT: one run's command line, into the array run.
-command_for() {
-    local kind=$1 mode=$2 out=$3
-    if [ "$kind" = thumb ]; then
-        run=("$thumbnailer" -j "$cores" -o "$out" "$models")
-    elif [ "$mode" = plain ]; then
-        run=("$converter" -j "$cores" -o "$out" "$models")
-    else
-        run=("$converter" "$mode" -j "$cores" -o "$out" "$models")
-    fi
-}
+. "$(dirname "$0")/tool_runs_common.sh"
 
 for kind_mode in convert:plain convert:--textured convert:--gltf thumb:pictures; do
     kind=${kind_mode%%:*} mode=${kind_mode#*:}
     reference="$work/reference-$kind$mode"
-    command_for "$kind" "$mode" "$reference"
+    command_for "$kind" "$mode" "$cores" "$reference"
     "${run[@]}" >/dev/null 2>&1 || fail "$kind $mode: a lone run failed"
     for round in 1 2 3; do
         out="$work/shared-$kind$mode-$round"
-        command_for "$kind" "$mode" "$out"
+        command_for "$kind" "$mode" "$cores" "$out"
         "${run[@]}" >"$out.1.log" 2>&1 &
         first=$!
         "${run[@]}" >"$out.2.log" 2>&1 &
@@ -69,7 +24,7 @@ for kind_mode in convert:plain convert:--textured convert:--gltf thumb:pictures;
         wait "$second" || status2=$?
         [ "$status1" -eq 0 ] && [ "$status2" -eq 0 ] ||
             fail "$kind $mode, two at once: exit statuses $status1 and $status2: $(cat "$out.1.log" "$out.2.log" | grep -v ' vertices\|x[0-9]*, from\|^$' | head -n 3)"
-        no_debris "$out" "$kind $mode, two at once"
+        no_temporary_files "$out" "$kind $mode, two at once"
         diff -r "$reference" "$out" >/dev/null || fail "$kind $mode, two at once: the outputs differ from a lone run's"
     done
     printf 'ok   %3d s  %s %s: two runs into one folder, three times: outputs as a lone run'"'"'s, no temporary file\n' \
@@ -80,6 +35,7 @@ done
 # converters read it: each run ends with 0 or 1, and every output is whole.
 heavy="$models/heavy.m3"
 cp "$heavy" "$work/heavy.whole"
+on_exit+=('kill "$churner" 2>/dev/null')
 (
     while :; do
         cp "$work/heavy.whole" "$models/.heavy.new" && mv -f "$models/.heavy.new" "$heavy"
@@ -92,11 +48,11 @@ churner=$!
 for mode in plain --gltf; do
     for round in 1 2 3 4 5 6; do
         out="$work/churn-$mode-$round"
-        command_for convert "$mode" "$out"
+        command_for convert "$mode" "$cores" "$out"
         status=0
         "${run[@]}" >"$out.log" 2>&1 || status=$?
         [ "$status" -le 1 ] || fail "convert $mode, model changing while read: exit status $status: $(tail -n 3 "$out.log")"
-        no_debris "$out" "convert $mode, model changing while read"
+        no_temporary_files "$out" "convert $mode, model changing while read"
         for file in "$out"/*; do
             case $file in
             *.obj) # every line ends in CR LF, one v, vt and vn line per vertex
@@ -115,6 +71,6 @@ for mode in plain --gltf; do
 done
 kill "$churner" 2>/dev/null || true
 wait "$churner" 2>/dev/null || true
-churner=
+on_exit=()
 printf 'ok   %3d s  a model replaced and cut short while read: 12 runs, every output whole, no temporary file\n' $((SECONDS - started))
 echo "PASS"

@@ -5,65 +5,28 @@
 # saying how far the run got.
 # Usage: interrupt_runs.sh CONVERTER THUMBNAILER MAKE-SAMPLES
 set -euo pipefail
-
-if [ $# -ne 3 ]; then
-    echo "Usage: $0 CONVERTER THUMBNAILER MAKE-SAMPLES" >&2
-    exit 2
-fi
-converter=$(realpath "$1")
-thumbnailer=$(realpath "$2")
-make_samples=$(realpath "$3")
-
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-interrupt.XXXXXX")
-started=$SECONDS
-cleanup() {
-    local status=$?
-    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "The runs are kept in $work" >&2; fi
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+. "$(dirname "$0")/tool_runs_common.sh"
 
 # The samples, each model four times over under other names (with its texture), so that a run
 # holds enough files to be stopped between, during and after them.
-"$make_samples" "$work/samples" >/dev/null || fail "vantorel-make-samples failed"
+samples="$work/samples/Content"
 models="$work/Content/models"
 mkdir -p "$models" "$work/Content/Textures"
-for file in "$work"/samples/Content/models/*.m3; do
+for file in "$samples"/models/*.m3; do
     name=$(basename "$file" .m3)
     for copy in 1 2 3 4; do
         cp "$file" "$models/${name}_$copy.m3"
-        texture="$work/samples/Content/Textures/${name}_diffuse.dds"
+        texture="$samples/Textures/${name}_diffuse.dds"
         [ -f "$texture" ] && cp "$texture" "$work/Content/Textures/${name}_${copy}_diffuse.dds"
     done
 done
 count=$(ls "$models" | wc -l)
-cores=$(nproc)
-[ "$cores" -ge 2 ] || cores=2
-
-# exec_run KIND MODE JOBS OUT: becomes one run (called in a subshell of its own).
-exec_run() {
-    local kind=$1 mode=$2 jobs=$3 out=$4
-    if [ "$kind" = thumb ]; then
-        exec "$thumbnailer" -j "$jobs" -o "$out" "$models"
-    elif [ "$mode" = plain ]; then
-        exec "$converter" -j "$jobs" -o "$out" "$models"
-    fi
-    exec "$converter" "$mode" -j "$jobs" -o "$out" "$models"
-}
 
 # Every file a run left: a temporary one fails; each other must equal the uninterrupted run's.
 check_outputs() {
     local out=$1 reference=$2 what=$3
     [ -d "$out" ] || return 0
-    local debris
-    debris=$(find "$out" -name '.vantorel-*' -print)
-    [ -z "$debris" ] || fail "$what: temporary files left: $debris"
+    no_temporary_files "$out" "$what"
     while IFS= read -r -d '' file; do
         local name=${file#"$out"/}
         [ -f "$reference/$name" ] || fail "$what: $name was not written by the uninterrupted run"
@@ -76,7 +39,8 @@ for kind_mode in convert:plain convert:--textured convert:--gltf thumb:pictures;
     kind=${kind_mode%%:*} mode=${kind_mode#*:}
     reference="$work/reference-$kind$mode"
     mkdir -p "$work/run"
-    (exec_run "$kind" "$mode" "$cores" "$reference") >/dev/null 2>&1 || true
+    command_for "$kind" "$mode" "$cores" "$reference"
+    "${run[@]}" >/dev/null 2>&1 || true
     [ "$(find "$reference" -type f | wc -l)" -gt 0 ] || fail "$kind $mode: the uninterrupted run wrote nothing"
     interrupted=0 finished=0 kept=0
     # Points from the start to past the end of a run; a picture takes longer than a conversion.
@@ -87,7 +51,8 @@ for kind_mode in convert:plain convert:--textured convert:--gltf thumb:pictures;
             for signal in INT TERM; do
                 out="$work/run/$kind$mode-j$jobs-$delay-$signal"
                 what="$kind $mode -j $jobs, SIG$signal after $delay s"
-                exec_run "$kind" "$mode" "$jobs" "$out" >"$out.out" 2>"$out.err" &
+                command_for "$kind" "$mode" "$jobs" "$out"
+                "${run[@]}" >"$out.out" 2>"$out.err" &
                 pid=$!
                 sleep "$delay"
                 kill -s "$signal" "$pid" 2>/dev/null || true

@@ -5,50 +5,15 @@
 # abort, no temporary file, and every output it wrote byte-identical to an unlimited run's.
 # Usage: starved_runs.sh CONVERTER THUMBNAILER MAKE-SAMPLES
 set -euo pipefail
+. "$(dirname "$0")/tool_runs_common.sh"
 
-if [ $# -ne 3 ]; then
-    echo "Usage: $0 CONVERTER THUMBNAILER MAKE-SAMPLES" >&2
-    exit 2
-fi
-converter=$(realpath "$1")
-thumbnailer=$(realpath "$2")
-make_samples=$(realpath "$3")
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-starved.XXXXXX")
-chmod 755 "$work" # the process limit is tried as another user when this runs as root
-started=$SECONDS
-cleanup() {
-    local status=$?
-    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "The runs are kept in $work" >&2; fi
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-"$make_samples" "$work" >/dev/null || fail "vantorel-make-samples failed"
-models="$work/Content/models"
-cores=$(nproc)
-[ "$cores" -ge 2 ] || cores=2
+chmod 755 "$work" "$work/samples" # the process limit is tried as another user when this runs as root
 
 # A process limit does not hold for root: those runs are made as nobody, whose processes are few.
 as_limited_user=()
 if [ "$(id -u)" -eq 0 ]; then
     as_limited_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
 fi
-
-# command_for KIND MODE JOBS OUT: one run's command line, into the array run.
-command_for() {
-    local kind=$1 mode=$2 jobs=$3 out=$4
-    if [ "$kind" = thumb ]; then
-        run=("$thumbnailer" -j "$jobs" -o "$out" "$models")
-    elif [ "$mode" = plain ]; then
-        run=("$converter" -j "$jobs" -o "$out" "$models")
-    else
-        run=("$converter" "$mode" -j "$jobs" -o "$out" "$models")
-    fi
-}
 
 # The limits, as prlimit options: memory (address space) tight enough that the heavy model's
 # arrays or a thread's stack cannot all be had, one process or thread for the user, a handful of
@@ -89,8 +54,7 @@ for kind_mode in convert:plain convert:--textured convert:--gltf thumb:pictures;
             *) fail "$what: exit status $status: $(tail -n 3 "$out.err")" ;;
             esac
             grep -q "terminate called\|Aborted\|out of memory in 'new'" "$out.err" && fail "$what: $(head -n 3 "$out.err")"
-            debris=$(find "$out" -name '.vantorel-*' -print)
-            [ -z "$debris" ] || fail "$what: temporary files left: $debris"
+            no_temporary_files "$out" "$what"
             while IFS= read -r -d '' file; do
                 name=${file#"$out"/}
                 cmp -s "$file" "$reference/$name" || fail "$what: $name is not the unlimited run's"
