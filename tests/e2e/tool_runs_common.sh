@@ -11,6 +11,8 @@ make_samples=$(realpath "$3")
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Memory the GL driver (OSMesa) and fontconfig keep for the process is not the programs' leak.
+export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")/../lsan_suppressions.txt"):print_suppressions=0"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-$(basename "$0" .sh).XXXXXX")
 started=$SECONDS
