@@ -4,7 +4,7 @@
 // Implemented features:
 //  [X] The handler only stores the signal and writes one byte into a pipe (async-signal-safe)
 //  [X] A watching thread reads the pipe: after a grace period, or at a second signal, it removes
-//      the temporary files being written and ends the process with 128 + the signal's number
+//      the temporary files being written, says so, and ends the process with 128 + the signal's number
 //  [X] Without a thread (none could start) the flag alone stops the program, at its own pace;
 //      a second signal then ends it at once (a temporary file being written may stay)
 //  [X] SIGXFSZ ignored: a write past the file-size limit fails with EFBIG and is reported
@@ -12,10 +12,12 @@
 #include "platform/stop.h"
 #include "platform/files_internal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -27,8 +29,9 @@ namespace plat {
 
 namespace {
 
-// Time a program is given to end by itself after the first signal.
-constexpr int kGraceMilliseconds = 3000;
+// Time a program is given to end by itself after the first signal: a picture being drawn on
+// every core under a sanitizer can take several seconds to reach the point where it stops.
+constexpr int kGraceMilliseconds = 10000;
 
 std::atomic<int> gSignal{0};
 int gWake[2] = {-1, -1}; // the handler writes, the watching thread reads
@@ -57,6 +60,11 @@ void watch()
     while (::poll(&again, 1, kGraceMilliseconds) < 0 && errno == EINTR) {
     }
     removeUnfinishedReplacements();
+    char line[256];
+    const int length = std::snprintf(line, sizeof line, "%s: stopped by %s: ended before the work under way, its files removed\n",
+                                     program_invocation_short_name, stopCause());
+    if (length > 0)
+        [[maybe_unused]] const ssize_t put = ::write(STDERR_FILENO, line, std::min<std::size_t>(sizeof line - 1, length));
     ::_exit(stopExitStatus());
 }
 

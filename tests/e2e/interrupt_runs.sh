@@ -64,7 +64,8 @@ for kind_mode in convert:plain convert:--textured convert:--gltf thumb:pictures;
                     expected=$([ "$signal" = INT ] && echo 130 || echo 143)
                     [ "$status" = "$expected" ] || fail "$what: exit status $status"
                     # The line, unless the signal came before the program began (then nothing is written).
-                    if ! tail -n 1 "$out.err" | grep -q "stopped by SIG$signal: [0-9]* of $count "; then
+                    # (or, from a run that did not end by itself in time, the line of its forced end).
+                    if ! tail -n 1 "$out.err" | grep -q "stopped by SIG$signal: \([0-9]* of $count \|ended before\)"; then
                         [ -z "$(find "$out" -type f 2>/dev/null)" ] || fail "$what: no line saying how far it got: $(tail -n 2 "$out.err")"
                     fi
                     interrupted=$((interrupted + 1))
