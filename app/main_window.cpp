@@ -7,6 +7,7 @@
 #include "app/viewer_state.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/stop.h"
 #include "platform/win_constants.h"
 
 #include <cstdio>
@@ -81,6 +82,7 @@ int runViewer(const std::vector<std::string>& arguments)
     // says what to do. Where a Content folder exists, it shows what that holds, as always.
     gNoContentHint = options.paths.empty() && pathKind(programPath("Content")) == PathKind::Missing;
 
+    plat::watchForStop(); // a signal ends the frame loop between frames, never inside an export
     createMainWindow();
     if (!gMainWindow) {
         // Without a window (no display) there is nothing to draw into.
@@ -101,7 +103,7 @@ int runViewer(const std::vector<std::string>& arguments)
     message.message = 0;
     FramePacing pacing;
     const int refreshRate = displayRefreshRate(gMainWindow);
-    while (message.message != WM_QUIT) {
+    while (message.message != WM_QUIT && !plat::stopRequested()) {
         if (peekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
             translateMessage(&message);
             dispatchMessage(&message);
@@ -121,5 +123,5 @@ int runViewer(const std::vector<std::string>& arguments)
     }
     releaseGlContext(gMainWindow);
     unregisterClass("Vantorel", getModuleHandle());
-    return static_cast<int>(message.wParam);
+    return plat::stopRequested() ? plat::stopExitStatus() : static_cast<int>(message.wParam);
 }

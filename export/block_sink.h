@@ -39,7 +39,7 @@ inline BlockSink appendingSink(std::vector<std::uint8_t>& bytes)
 }
 
 // Runs write(sink) with a sink into a temporary file that then replaces path; after a failed
-// block the old file survives and no temporary file is left.
+// block (or an exception out of write) the old file survives and no temporary file is left.
 template <typename Write>
 plat::WriteStatus writeReplacing(const plat::FilePath& path, Write&& write)
 {
@@ -51,6 +51,11 @@ plat::WriteStatus writeReplacing(const plat::FilePath& path, Write&& write)
                              return plat::writeReplacement(static_cast<plat::Replacement*>(context), data, size);
                          },
                          file};
-    write(sink);
+    try {
+        write(sink);
+    } catch (...) {
+        plat::abandonReplacement(file); // memory that could not be had: no temporary file stays
+        throw;
+    }
     return plat::commitReplacement(file); // a failed block write makes this fail and drop the file
 }

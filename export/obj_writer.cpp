@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -171,10 +173,13 @@ struct ObjText {
     }
 };
 
-// One piece after another on this thread, through one buffer.
+// One piece after another on this thread, through the thread's buffer, kept from one file to
+// the next (a converter's thread, or a fuzzer, writes many).
 bool formatInTurn(const ObjText& text, BlockSink sink)
 {
-    std::unique_ptr<char[]> buffer(new char[kPieceBytes]);
+    thread_local std::unique_ptr<char[]> buffer;
+    if (!buffer)
+        buffer.reset(new char[kPieceBytes]);
     for (const Piece& piece : text.pieces)
         if (!text.send(piece, buffer.get(), sink))
             return false;
@@ -196,6 +201,7 @@ struct SharedFormatting {
     std::size_t nextToFormat = 0;
     std::size_t written = 0;
     bool stopped = false;
+    bool outOfMemory = false; // a formatter could not have its slot: the writer stops, and throws
 
     SharedFormatting(const ObjText& t, BlockSink s, std::size_t slotsWanted)
         : text(t), sink(s), slotCount(slotsWanted), slots(slotsWanted), slotSize(slotsWanted), slotPiece(slotsWanted)
@@ -217,8 +223,16 @@ struct SharedFormatting {
             const std::size_t piece = nextToFormat++;
             const std::size_t slot = piece % slotCount;
             hold.unlock();
-            if (!slots[slot])
-                slots[slot] = static_cast<char*>(plat::takeArrayMemory(kPieceBytes)); // one piece at a time
+            if (!slots[slot]) {
+                try {
+                    slots[slot] = static_cast<char*>(plat::takeArrayMemory(kPieceBytes)); // one piece at a time
+                } catch (const std::bad_alloc&) {
+                    hold.lock();
+                    outOfMemory = stopped = true;
+                    changed.notify_all();
+                    return;
+                }
+            }
             const Piece& p = text.pieces[piece];
             const std::size_t size = p.section == Section::Extras ? 0 : static_cast<std::size_t>(text.format(p, slots[slot]) - slots[slot]);
             hold.lock();
@@ -236,7 +250,9 @@ struct SharedFormatting {
             const std::size_t slot = piece % slotCount;
             {
                 std::unique_lock<std::mutex> hold(lock);
-                changed.wait(hold, [&] { return slotPiece[slot] == piece + 1; });
+                changed.wait(hold, [&] { return slotPiece[slot] == piece + 1 || outOfMemory; });
+                if (outOfMemory)
+                    return false;
             }
             const Piece& p = text.pieces[piece];
             if (p.section == Section::Extras)
@@ -257,8 +273,14 @@ bool formatShared(const ObjText& text, BlockSink sink, unsigned formatters)
 {
     SharedFormatting shared(text, sink, 2 * formatters);
     std::vector<std::thread> threads;
-    for (unsigned i = 0; i < formatters; ++i)
-        threads.emplace_back([&shared] { shared.formatPieces(); });
+    try {
+        for (unsigned i = 0; i < formatters; ++i)
+            threads.emplace_back([&shared] { shared.formatPieces(); });
+    } catch (const std::system_error&) {
+        // A thread that cannot start (a limit on processes or memory): fewer format the pieces.
+    }
+    if (threads.empty())
+        return formatInTurn(text, sink);
     const bool ok = shared.writePieces();
     {
         std::lock_guard<std::mutex> hold(shared.lock);
@@ -267,6 +289,8 @@ bool formatShared(const ObjText& text, BlockSink sink, unsigned formatters)
     shared.changed.notify_all();
     for (std::thread& thread : threads)
         thread.join();
+    if (shared.outOfMemory)
+        throw std::bad_alloc(); // as when this thread cannot have memory: the file is abandoned
     return ok;
 }
 

@@ -20,4 +20,5 @@ bool formatObj(const Mesh& mesh, const ObjExtras& extras, BlockSink sink);
 std::string formatObj(const Mesh& mesh, const ObjExtras& extras = {});
 
 // Formats the mesh and puts it at path through a temporary file; the old file survives a failure.
+// Throws std::bad_alloc when memory for the text cannot be had; no temporary file is left then.
 plat::WriteStatus writeObjFile(const Mesh& mesh, const plat::FilePath& path, const ObjExtras& extras = {});

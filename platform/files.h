@@ -61,7 +61,8 @@ const char* describeReadStatus(ReadStatus status);
 // file ("No such file or directory"); "" after one that succeeded or was refused for its kind.
 const std::string& lastReadFailureReason();
 
-enum class WriteStatus { Ok, CannotCreateTemporary, WriteFailed, TargetReadOnly, ReplaceFailed };
+// TooLarge: past the file-size limit of the process; Stopped: a stop was asked for (platform/stop.h).
+enum class WriteStatus { Ok, CannotCreateTemporary, WriteFailed, TargetReadOnly, ReplaceFailed, TooLarge, Stopped };
 
 // Writes data to a new temporary file beside path and renames it over path. On any failure the
 // temporary file is removed and whatever stood at path before is left untouched. A symbolic

@@ -6,6 +6,8 @@
 //  [X] Replacement: refused for a read-only target, a new temporary file beside the target
 //      (another name when one is taken), every write checked, renamed over the target only when
 //      all of it was written and closed, the temporary file removed on any failure
+//  [X] Every temporary file being written known, so that a stop removes them all; none begun, and
+//      none renamed into place, once a stop has been asked for
 //  [X] Folder-search order: sorted without regard to case, as an NTFS folder lists names
 //  [X] Typed paths with names of the program's own at their end (looked up as program names)
 //  [X] Folders made outermost first, each one already there passed over
@@ -14,10 +16,14 @@
 #include "platform/files_internal.h"
 
 #include <algorithm>
+#include "platform/stop.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 namespace plat {
 
@@ -94,6 +100,8 @@ const char* describeWriteStatus(WriteStatus status)
     case WriteStatus::WriteFailed: return "write failed (disk full?)";
     case WriteStatus::TargetReadOnly: return "the existing file is read-only";
     case WriteStatus::ReplaceFailed: return "cannot replace the existing file";
+    case WriteStatus::TooLarge: return "the file would be larger than this process may write";
+    case WriteStatus::Stopped: return "not written: the program was stopped";
     }
     return "write failed";
 }
@@ -103,7 +111,36 @@ struct Replacement {
     std::string temporary;
     int file = -1;
     bool failed = false;
+    bool tooLarge = false;
 };
+
+namespace {
+
+// The temporary files being written, so that a stop can remove them. Creating one and renaming
+// one into place happen under the lock, so none is made or put in place while a stop removes them.
+struct Unfinished {
+    std::mutex lock;
+    std::set<std::string> temporaries;
+    bool closed = false; // after removeUnfinishedReplacements: no file begun or put in place
+};
+
+Unfinished& unfinished()
+{
+    static Unfinished* files = new Unfinished; // never destroyed: a stop may come at exit
+    return *files;
+}
+
+} // namespace
+
+void removeUnfinishedReplacements()
+{
+    Unfinished& files = unfinished();
+    std::lock_guard<std::mutex> hold(files.lock);
+    files.closed = true;
+    for (const std::string& temporary : files.temporaries)
+        removeFile(temporary);
+    files.temporaries.clear();
+}
 
 Replacement* beginReplacement(const FilePath& path, WriteStatus* status)
 {
@@ -114,7 +151,14 @@ Replacement* beginReplacement(const FilePath& path, WriteStatus* status)
         return nullptr;
     }
     static std::atomic<unsigned> counter = 0; // the converter writes from several threads
-    Replacement* replacement = new Replacement{target, {}, -1, false};
+    Replacement* replacement = new Replacement{target, {}, -1, false, false};
+    Unfinished& files = unfinished();
+    std::unique_lock<std::mutex> hold(files.lock);
+    if (files.closed || stopRequested()) {
+        delete replacement;
+        *status = WriteStatus::Stopped;
+        return nullptr;
+    }
     for (int attempt = 0; attempt < 100 && replacement->file < 0; ++attempt) {
         replacement->temporary = temporaryPathBeside(target, currentProcessId(), counter++);
         bool taken = false;
@@ -127,6 +171,7 @@ Replacement* beginReplacement(const FilePath& path, WriteStatus* status)
         *status = WriteStatus::CannotCreateTemporary;
         return nullptr;
     }
+    files.temporaries.insert(replacement->temporary);
     *status = WriteStatus::Ok;
     return replacement;
 }
@@ -134,10 +179,13 @@ Replacement* beginReplacement(const FilePath& path, WriteStatus* status)
 bool writeReplacement(Replacement* replacement, const void* data, std::size_t size)
 {
     const char* bytes = static_cast<const char*>(data);
+    if (stopRequested())
+        replacement->failed = true; // the file would not be put in place anyway
     while (!replacement->failed && size > 0) {
         const long put = writeSome(replacement->file, bytes, size);
         if (put <= 0) {
             replacement->failed = true;
+            replacement->tooLarge = put < 0 && errno == EFBIG;
             break;
         }
         bytes += put;
@@ -146,17 +194,36 @@ bool writeReplacement(Replacement* replacement, const void* data, std::size_t si
     return !replacement->failed;
 }
 
+// Removes the temporary file of a replacement that is not put in place.
+static void dropTemporary(Replacement* replacement)
+{
+    Unfinished& files = unfinished();
+    std::lock_guard<std::mutex> hold(files.lock);
+    removeFile(replacement->temporary);
+    files.temporaries.erase(replacement->temporary);
+}
+
 WriteStatus commitReplacement(Replacement* replacement)
 {
     if (!closeFile(replacement->file))
         replacement->failed = true;
     WriteStatus status = WriteStatus::Ok;
-    if (replacement->failed)
-        status = WriteStatus::WriteFailed;
-    else if (!renameOver(replacement->temporary, replacement->target))
-        status = WriteStatus::ReplaceFailed;
+    if (stopRequested())
+        status = WriteStatus::Stopped;
+    else if (replacement->failed)
+        status = replacement->tooLarge ? WriteStatus::TooLarge : WriteStatus::WriteFailed;
+    if (status == WriteStatus::Ok) {
+        Unfinished& files = unfinished();
+        std::lock_guard<std::mutex> hold(files.lock);
+        if (files.closed)
+            status = WriteStatus::Stopped; // its temporary file is gone already
+        else if (!renameOver(replacement->temporary, replacement->target))
+            status = WriteStatus::ReplaceFailed;
+        if (status == WriteStatus::Ok || files.closed)
+            files.temporaries.erase(replacement->temporary);
+    }
     if (status != WriteStatus::Ok)
-        removeFile(replacement->temporary);
+        dropTemporary(replacement);
     delete replacement;
     return status;
 }
@@ -164,7 +231,7 @@ WriteStatus commitReplacement(Replacement* replacement)
 void abandonReplacement(Replacement* replacement)
 {
     closeFile(replacement->file);
-    removeFile(replacement->temporary);
+    dropTemporary(replacement);
     delete replacement;
 }
 

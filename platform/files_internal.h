@@ -18,6 +18,9 @@ struct FindHandle {
 // The temporary file a replacement of target writes first: in target's folder, named after the
 // process and a serial number, so concurrent writers never pick the same name.
 std::string temporaryPathBeside(const std::string& target, unsigned long processId, unsigned serial);
+// Removes every temporary file a replacement is writing; afterwards none is begun or put in
+// place (the process is about to end after a stop).
+void removeUnfinishedReplacements();
 
 // The system calls a replacement makes (files_common.cpp holds its logic), one set per backend.
 // The file a replacement of path renames over: path as spelled when an entry stands there; else

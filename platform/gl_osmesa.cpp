@@ -10,6 +10,8 @@
 //  [X] Tests may hide one entry point by name (platform/offscreen_testing.h)
 //  [X] Small pictures drawn on the calling thread: llvmpipe's rasterizer threads (one per core,
 //      started with the first context) cost more to start and feed than they save on them
+//  [X] Everything drawn on the calling thread when no thread can start (a limit on processes):
+//      llvmpipe would wait forever for rasterizer threads it could not start
 //  [ ] Window services of window.h (no messages; link window_sdl.cpp for those)
 //  [ ] Separate back buffer: drawing after a swap goes on in the same memory (not needed)
 #include "platform/gl_context.h"
@@ -22,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace plat {
@@ -77,7 +81,15 @@ void chooseRasterThreads(const Window& surface)
     if (chosen)
         return;
     chosen = true;
-    if (static_cast<long>(surface.width) * surface.height <= kFewPixels)
+    bool threadsStart = true;
+    try {
+        std::thread([] {}).join();
+    } catch (const std::system_error&) {
+        threadsStart = false;
+    }
+    if (!threadsStart)
+        ::setenv("LP_NUM_THREADS", "0", 1);
+    else if (static_cast<long>(surface.width) * surface.height <= kFewPixels)
         ::setenv("LP_NUM_THREADS", "0", 0);
 }
 

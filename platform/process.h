@@ -8,6 +8,7 @@
 //  [ ] A worker's own standard output written byte for byte
 //  [ ] Blocking reads of a child's output (one reader per child, so no poll across pipes is needed)
 //  [ ] Ending a child at once, waiting for it and its exit status
+//  [ ] A stop passed on to a child
 //  [ ] A watchdog that ends this process with a status after a number of seconds
 //  [ ] Fork without exec (never: a process with GL threads may not run code after fork but exec)
 #pragma once
@@ -32,6 +33,10 @@ ChildProcess* startChildProcess(const std::string& program, const std::vector<st
 long long readChildOutput(ChildProcess* child, void* buffer, std::size_t size);
 // Ends the child at once, whatever it is doing; waitChildProcess must still be called.
 void endChildProcess(ChildProcess* child);
+// Passes a stop on to the child (platform/stop.h), which removes what it was writing and ends:
+// POSIX sends it SIGTERM; on Windows the console's events reach the child, which shares the
+// console, already.
+void askChildToStop(ChildProcess* child);
 // Waits until the child has ended and frees it: its exit status, or -1 when it did not exit by
 // itself (killed, crashed).
 int waitChildProcess(ChildProcess* child);

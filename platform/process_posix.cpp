@@ -8,6 +8,7 @@
 //  [X] A worker's own standard output written byte for byte (write, retried)
 //  [X] Blocking reads of a child's output, retried when a signal interrupts them
 //  [X] Ending a child at once (SIGKILL), waiting for it and its exit status
+//  [X] A stop passed on to a child (SIGTERM)
 //  [X] A watchdog that ends this process with a status after a number of seconds (alarm)
 //  [ ] Fork without exec (never: a process with GL threads may not run code after fork but exec)
 #include "platform/process.h"
@@ -99,6 +100,11 @@ bool writeStandardOutput(const void* data, std::size_t size)
 void endChildProcess(ChildProcess* child)
 {
     ::kill(child->pid, SIGKILL);
+}
+
+void askChildToStop(ChildProcess* child)
+{
+    ::kill(child->pid, SIGTERM);
 }
 
 int waitChildProcess(ChildProcess* child)

@@ -12,6 +12,7 @@
 //  [X] Blocking reads of a child's output (ReadFile; a broken pipe is the end of its output)
 //  [X] Ending a child at once (TerminateProcess), waiting for it (WaitForSingleObject) and its
 //      exit status (GetExitCodeProcess); ended or crashed (an exception code) gives -1
+//  [X] A stop reaches a child through the console both share (nothing to pass on)
 //  [X] A watchdog thread that ends this process with a status after a number of seconds
 //  [ ] Job objects (a child outlives this process when it is killed; workers end on their own)
 //  [ ] Several threads starting children at once (the handles made inheritable would leak across)
@@ -185,6 +186,12 @@ void endChildProcess(ChildProcess* child)
 {
     child->ended = true;
     ::TerminateProcess(child->process, 1);
+}
+
+void askChildToStop(ChildProcess*)
+{
+    // Started without a console of its own, the child gets the console's Ctrl+C, Ctrl+Break and
+    // close events as this process does.
 }
 
 int waitChildProcess(ChildProcess* child)

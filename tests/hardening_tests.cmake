@@ -70,3 +70,26 @@ if(NOT VANTOREL_SANITIZE)
                      $<TARGET_FILE:memcheck_mimalloc_shim>)
     set_tests_properties(hardening.valgrind PROPERTIES TIMEOUT 1500 LABELS e2e)
 endif()
+
+# Folder runs of the converter (every mode) and the thumbnailer stopped by SIGINT and SIGTERM at
+# many points: only whole outputs, no temporary file, the stop's status and line.
+add_test(NAME hardening.interrupted_runs
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/interrupt_runs.sh $<TARGET_FILE:vantorel-convert>
+                 $<TARGET_FILE:vantorel-thumb> $<TARGET_FILE:vantorel-make-samples>)
+set_tests_properties(hardening.interrupted_runs PROPERTIES TIMEOUT 900)
+
+# Two converters (every mode) and two thumbnailers writing one folder at once, and a model
+# replaced and cut short while read: every output whole, no crash, no temporary file.
+add_test(NAME hardening.concurrent_runs
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/concurrent_runs.sh $<TARGET_FILE:vantorel-convert>
+                 $<TARGET_FILE:vantorel-thumb> $<TARGET_FILE:vantorel-make-samples>)
+set_tests_properties(hardening.concurrent_runs PROPERTIES TIMEOUT 900)
+
+# The converter and the thumbnailer under limits of memory, processes, open files and file size;
+# the release tree only, since a sanitizer's shadow memory does not fit under a memory limit.
+if(NOT VANTOREL_SANITIZE)
+    add_test(NAME hardening.starved_runs
+             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/starved_runs.sh $<TARGET_FILE:vantorel-convert>
+                     $<TARGET_FILE:vantorel-thumb> $<TARGET_FILE:vantorel-make-samples>)
+    set_tests_properties(hardening.starved_runs PROPERTIES TIMEOUT 1500)
+endif()

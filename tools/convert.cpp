@@ -7,6 +7,7 @@
 #include "model/mesh.h"
 #include "platform/command_line.h"
 #include "platform/files.h"
+#include "platform/stop.h"
 #include "texture/dxt_decode.h"
 #include "tools/tool_common.h"
 
@@ -211,6 +212,7 @@ bool convertOne(const std::string& input, const std::string& outputFolder, const
 int main(int argc, char** argv)
 {
     tool::setProgram({"vantorel-convert", kUsage, "files", "converted"});
+    plat::watchForStop();
     const std::vector<std::string> args = plat::programArguments(argc, argv);
     tool::CommonOptions options;
     options.workers = std::max(1u, std::thread::hardware_concurrency());
@@ -256,5 +258,5 @@ int main(int argc, char** argv)
     const bool allConverted = tool::runJobs(
         jobs, options.workers,
         [&](tool::Job& job) { job.ok = convertOne(job.input, job.outputFolder, textured, job.report); }, showProgress);
-    return allConverted ? tool::kExitOk : tool::kExitFailed;
+    return tool::exitStatus(allConverted);
 }

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/offscreen.h"
 #include "platform/process.h"
+#include "platform/stop.h"
 #include "render/overlay.h"
 #include "render/renderer.h"
 #include "render/scene.h"
@@ -23,7 +24,9 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -383,12 +386,17 @@ Outcome drawModel(Model& model, const Options& options, plat::HWND window)
 // Reads, checks, draws and writes one model, making the context for the first that can be drawn.
 Outcome thumbnailOne(const std::string& input, const std::string& output, const Options& options, plat::HWND& window)
 {
-    Model model;
-    if (!readModel(input, output, options, model))
+    try {
+        Model model;
+        if (!readModel(input, output, options, model))
+            return Outcome::NotMade;
+        if (!window && !startDrawing(options, window))
+            return Outcome::NoContext;
+        return drawModel(model, options, window);
+    } catch (const std::bad_alloc&) {
+        report("%s: no picture: not enough memory", input.c_str()); // the picture's file is not left half-written
         return Outcome::NotMade;
-    if (!window && !startDrawing(options, window))
-        return Outcome::NoContext;
-    return drawModel(model, options, window);
+    }
 }
 
 // ---- The pictures to draw, one at a time or several -------------------------------------------
@@ -484,7 +492,7 @@ std::vector<std::string> workerArguments(const Options& options, const std::vect
 {
     const std::vector<std::string>& triples = options.common.inputs;
     plat::HWND window = nullptr;
-    for (std::size_t k = 0; k + 2 < triples.size(); k += 3) {
+    for (std::size_t k = 0; k + 2 < triples.size() && !plat::stopRequested(); k += 3) {
         tool::Report captured;
         tReport = &captured;
         const Outcome outcome = thumbnailOne(triples[k + 1], triples[k + 2], options, window);
@@ -505,7 +513,7 @@ std::vector<std::string> workerArguments(const Options& options, const std::vect
     // Ended at once, as a worker has nothing more to say: the GL driver's exit-time destructors
     // would flush their streams into a pipe whose reader may be gone.
     std::fflush(stderr);
-    std::_Exit(tool::kExitOk);
+    std::_Exit(plat::stopRequested() ? plat::stopExitStatus() : tool::kExitOk);
 }
 
 // One reader per worker: each whole record finishes its job; when the worker's output ends, its
@@ -535,6 +543,7 @@ void readWorker(plat::ChildProcess* child, const std::vector<std::size_t>& mine,
             tool::Job& job = jobs[head.index];
             tool::say(job.report, true, "%s", pending.substr(used + sizeof head, head.length).c_str());
             finishJob(job, head.index, jobs.size(), static_cast<Outcome>(head.outcome), options);
+            job.doneBeforeStop = !plat::stopRequested();
             used += sizeof head + head.length;
             finished[head.index] = 1;
             done.mark(head.index);
@@ -573,8 +582,12 @@ bool drawInWorkers(std::vector<tool::Job>& jobs, const Options& options, unsigne
             children[k] = plat::startChildProcess(program, workerArguments(options, jobs, assigned[k]), problem);
         if (!children[k])
             report("cannot start a worker: %s", problem.c_str());
-        readers.emplace_back(readWorker, children[k], std::cref(assigned[k]), std::ref(jobs), std::ref(done),
-                             std::cref(options));
+        try {
+            readers.emplace_back(readWorker, children[k], std::cref(assigned[k]), std::ref(jobs), std::ref(done),
+                                 std::cref(options));
+        } catch (const std::system_error&) {
+            readWorker(children[k], assigned[k], jobs, done, options); // no thread: read it to its end here
+        }
     }
     const bool allSound = tool::printInInputOrder(jobs, done, showProgress);
     bool stopped = false; // a job that stopped the run is done; those not done are still being written
@@ -583,15 +596,18 @@ bool drawInWorkers(std::vector<tool::Job>& jobs, const Options& options, unsigne
         for (std::size_t i = 0; i < jobs.size(); ++i)
             stopped = stopped || (done.done[i] && jobs[i].stopsRun);
     }
-    if (stopped)
-        for (plat::ChildProcess* child : children)
-            if (child)
-                plat::endChildProcess(child); // those still drawing after the run stopped
+    for (plat::ChildProcess* child : children)
+        if (child && plat::stopRequested())
+            plat::askChildToStop(child); // each removes the picture it was writing and ends
+        else if (child && stopped)
+            plat::endChildProcess(child); // those still drawing after the run stopped
     for (std::thread& reader : readers)
         reader.join();
     for (plat::ChildProcess* child : children)
         if (child)
             plat::waitChildProcess(child);
+    if (plat::stopRequested())
+        tool::reportStop(jobs);
     return allSound;
 }
 
@@ -600,6 +616,7 @@ bool drawInWorkers(std::vector<tool::Job>& jobs, const Options& options, unsigne
 int main(int argc, char** argv)
 {
     tool::setProgram({"vantorel-thumb", kUsage, "pictures", "drawn"});
+    plat::watchForStop();
     Options options;
     if (int status = parseOptions(plat::programArguments(argc, argv), options); status >= 0)
         return status;
@@ -625,5 +642,5 @@ int main(int argc, char** argv)
         std::count_if(jobs.begin(), jobs.end(), [](const tool::Job& job) { return job.run; }));
     const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(options.common.workers, toDraw));
     const bool allSound = workers > 1 ? drawInWorkers(jobs, options, workers, showProgress) : drawHere(jobs, options, showProgress);
-    return allSound ? tool::kExitOk : tool::kExitFailed;
+    return tool::exitStatus(allSound);
 }

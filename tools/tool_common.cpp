@@ -5,20 +5,24 @@
 //      for every tool through readProgramArgument
 //  [X] Folder inputs through the file layer's listing; the .m3 rule; outputs folded for case
 //  [X] Worker threads, a printing thread, a progress count overwritten by each report
+//  [X] Stops seen by the printing thread between reports, by the workers between jobs
 //  [ ] Option abbreviations or "--option=value" (never taken: the tools take whole words)
 #include "tools/tool_common.h"
 
 #include "model/mesh.h"
 #include "platform/command_line.h"
 #include "platform/files.h"
+#include "platform/stop.h"
 #include "platform/toolchain_gaps.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <map>
+#include <shared_mutex>
 #include <system_error>
 #include <thread>
 
@@ -265,12 +269,20 @@ bool printInInputOrder(std::vector<Job>& jobs, JobsDone& done, bool showProgress
     int countWidth = 0;
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         {
+            // The wait wakes now and then to see a stop, which no job marks.
             std::unique_lock<std::mutex> hold(done.lock);
-            done.changed.wait(hold, [&] { return done.done[i] != 0; });
+            while (!done.changed.wait_for(hold, std::chrono::milliseconds(50), [&] { return done.done[i] != 0; }))
+                if (plat::stopRequested())
+                    break;
+            if (done.done[i] == 0)
+                break;
         }
         if (countWidth > 0) // the count is overwritten, then written again
             std::fprintf(stderr, "\r%*s\r", countWidth, "");
         printReport(jobs[i].report);
+        if (jobs[i].outOfMemory) // printed without taking memory, which may still be short
+            std::fprintf(stderr, "%s: %s: not %s: not enough memory\n", gProgram.name, jobs[i].input.c_str(),
+                         gProgram.doneVerb);
         std::fflush(stdout);
         jobs[i].report = {};
         allOk = jobs[i].ok && !jobs[i].stopsRun && allOk;
@@ -281,7 +293,26 @@ bool printInInputOrder(std::vector<Job>& jobs, JobsDone& done, bool showProgress
     }
     if (countWidth > 0)
         std::fputc('\n', stderr);
-    return allOk;
+    return allOk && !plat::stopRequested();
+}
+
+void reportStop(const std::vector<Job>& jobs)
+{
+    std::size_t done = 0, toDo = 0;
+    for (const Job& job : jobs) {
+        toDo += job.run;
+        done += job.run && job.doneBeforeStop;
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: stopped by %s: %zu of %zu %s done, the others not %s\n", gProgram.name,
+                 plat::stopCause(), done, toDo, gProgram.units, gProgram.doneVerb);
+}
+
+int exitStatus(bool allOk)
+{
+    if (plat::stopRequested())
+        return plat::stopExitStatus();
+    return allOk ? kExitOk : kExitFailed;
 }
 
 bool runJobs(std::vector<Job>& jobs, unsigned workers, const std::function<void(Job&)>& work, bool showProgress,
@@ -290,10 +321,30 @@ bool runJobs(std::vector<Job>& jobs, unsigned workers, const std::function<void(
     JobsDone done(jobs.size());
     std::atomic<std::size_t> next = 0;
     std::atomic<bool> stopped = false;
+    std::shared_mutex alone; // held shared by each job, alone by one run again for want of memory
+    auto attempt = [&](Job& job) {
+        try {
+            std::shared_lock<std::shared_mutex> shared(alone);
+            work(job);
+            return;
+        } catch (const std::bad_alloc&) {
+        }
+        std::unique_lock<std::shared_mutex> only(alone);
+        try {
+            job.report = {};
+            job.ok = false;
+            work(job);
+        } catch (const std::bad_alloc&) {
+            job.report = {};
+            job.ok = false;
+            job.outOfMemory = true;
+        }
+    };
     auto worker = [&] {
-        for (std::size_t i; !stopped && (i = next++) < jobs.size();) {
+        for (std::size_t i; !stopped && !plat::stopRequested() && (i = next++) < jobs.size();) {
             if (jobs[i].run)
-                work(jobs[i]);
+                attempt(jobs[i]);
+            jobs[i].doneBeforeStop = !plat::stopRequested();
             stopped = stopped || jobs[i].stopsRun;
             done.mark(i);
         }
@@ -307,11 +358,19 @@ bool runJobs(std::vector<Job>& jobs, unsigned workers, const std::function<void(
     // workers threads work; this one only prints, so it never takes a worker's place.
     std::vector<std::thread> threads;
     const std::size_t count = std::min<std::size_t>(workers, jobs.size());
-    for (std::size_t t = 0; t < count; ++t)
-        threads.emplace_back(worker);
+    try {
+        for (std::size_t t = 0; t < count; ++t)
+            threads.emplace_back(worker);
+    } catch (const std::system_error&) {
+        // A thread that cannot start (a limit on processes, or on memory) means fewer threads.
+    }
+    if (threads.empty())
+        worker(); // none could start: this thread works first, then prints
     const bool allOk = printInInputOrder(jobs, done, showProgress);
     for (std::thread& thread : threads)
         thread.join();
+    if (plat::stopRequested())
+        reportStop(jobs);
     return allOk;
 }
 

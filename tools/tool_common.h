@@ -10,6 +10,10 @@
 //  [X] N jobs at a time on N threads; this thread only prints, in input order
 //  [X] Paths joined with the platform's own separator, as typed before it
 //  [X] A done/total count in place on a terminal, cleared before each report
+//  [X] A stop (SIGINT, SIGTERM, a closed console) ends the run: no job begun after it, one line
+//      saying how many were done, the stop's exit status
+//  [X] Fewer threads when not all can start (none: the jobs run on the printing thread first)
+//  [X] A job that runs out of memory is run again alone; out of memory alone, it is reported
 //  [ ] Jobs run in other processes (the thumbnailer's workers feed the printer themselves)
 #pragma once
 
@@ -80,6 +84,8 @@ struct Job {
     bool ok = false;
     bool stopsRun = false; // the run ends after this job is reported (no job after it is begun)
     Report report;
+    bool doneBeforeStop = false; // finished (well or not) before any stop was asked for
+    bool outOfMemory = false;    // could not be done for want of memory, even alone
 };
 // The path of name inside folder, as the user typed the folder: joined with the platform's own
 // separator ("Content\\Export\\cube.obj" on Windows), none added after one that ends it.
@@ -104,12 +110,21 @@ struct JobsDone {
     std::vector<char> done;
 };
 // Prints each job's report as soon as it and all before it are done, with a count of those done
-// on a terminal (when showProgress). Stops after a job that stopsRun. True when every job printed
-// was ok and none stopped the run.
+// on a terminal (when showProgress). Stops after a job that stopsRun, or at a stop (platform/stop.h).
+// True when every job printed was ok and none stopped the run.
 bool printInInputOrder(std::vector<Job>& jobs, JobsDone& done, bool showProgress);
+// After a stop: one line saying how many jobs were done before it ("stopped by SIGTERM: 3 of 10
+// files done, the others not converted").
+void reportStop(const std::vector<Job>& jobs);
+// The exit status of a run: after a stop the stop's, else kExitOk when allOk, else kExitFailed.
+int exitStatus(bool allOk);
+
 // Runs work on every job to run, workers jobs at a time on as many threads, while this thread
 // prints the reports in input order; each thread calls finishThread (when given) once it has no
-// more jobs. True when every job was ok.
+// more jobs. True when every job was ok. When not every thread can start, fewer work. A job whose
+// work throws std::bad_alloc is run again once no other runs (its report begun afresh); when that
+// throws too, it is not done and its report says so. After a stop, no job is begun, and the stop
+// is reported once those under way have ended.
 bool runJobs(std::vector<Job>& jobs, unsigned workers, const std::function<void(Job&)>& work, bool showProgress,
              const std::function<void()>& finishThread = {});
 
