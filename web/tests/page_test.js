@@ -224,11 +224,13 @@ function changed(what, before, after) {
         fs.writeFileSync(bad, 'not a texture');
         await pixelsAfter(page, dropped, () => dropFiles(page, [path.join(samples, 'models', 'cube.m3'), bad]));
         const lines = await page.evaluate(() => Array.from(document.querySelectorAll('#messages li'), li => li.textContent));
-        const expected = 'ERROR: The file "/drop/2/Textures/cube_diffuse.dds" doesn\'t appear to be a valid .dds file!';
-        if (lines.length === 1 && lines[0] === expected)
-            ok('a bad texture: the message line ' + JSON.stringify(lines[0]));
+        // The desktop's one box for the given models' refused textures, its lines as the page's.
+        const expected = ['ERROR: Vantorel shows these models without their textures:',
+                          'The file "/drop/2/Textures/cube_diffuse.dds" doesn\'t appear to be a valid .dds file!'];
+        if (JSON.stringify(lines) === JSON.stringify(expected))
+            ok('a bad texture: the message lines ' + JSON.stringify(lines));
         else
-            fail('a bad texture: message lines ' + JSON.stringify(lines) + ', expected ' + JSON.stringify([expected]));
+            fail('a bad texture: message lines ' + JSON.stringify(lines) + ', expected ' + JSON.stringify(expected));
         await page.close();
     } finally {
         await browser.close();
