@@ -21,8 +21,8 @@
 
 namespace {
 
-// Messages first, all that wait; then the dropped paths and one frame, as the desktop's loop does
-// when nothing waits. Space's OBJ, once written, goes to the browser as a download.
+// Messages first, all that wait; then the dropped paths, the title and one frame, as the desktop's
+// loop does when nothing waits. Space's OBJ, once written, goes to the browser as a download.
 void frame()
 {
     plat::Msg message;
@@ -34,6 +34,7 @@ void frame()
         openDroppedPaths();
         plat::web::forgetClientArrays(); // the list may hold other arrays now
     }
+    updateGivenModelsTitle(gMainWindow);
     const bool exporting = gViewerState.exportRequested && !gMeshList.empty();
     renderFrame();
     if (exporting)

@@ -6,7 +6,8 @@
 //  [X] Message queue fed by the page (vtPageKey, vtPagePointer, vtPageWheel, vtPageDrop); quit
 //      message once the queue is empty
 //  [X] Keys as virtual-key codes (the page maps Tab, digits, Space, Backspace, the four arrows,
-//      Home, End, Shift); getKeyState tells whether Shift is held; left button, moves, wheel
+//      Home, End, Shift); getKeyState tells whether Shift was held as of the messages taken;
+//      left button, moves, wheel
 //  [X] Files dropped or picked: one WM_DROPFILES with paths in the page's memory file system
 //  [X] Frames on the browser's schedule (requestAnimationFrame), a download of a written file
 //  [X] Window title as the page's title (document.title), set only when it changes
@@ -136,8 +137,12 @@ bool peekMessage(Msg* message, HWND, UINT, UINT, UINT removeFlags)
         return false;
     if (!queue.empty()) {
         *message = queue.front();
-        if (removeFlags & PM_REMOVE)
+        if (removeFlags & PM_REMOVE) {
             queue.pop_front();
+            // As GetKeyState: Shift as of the messages taken so far, not as the page is now.
+            if (message->wParam == VK_SHIFT && (message->message == WM_KEYDOWN || message->message == WM_KEYUP))
+                shiftHeld = message->message == WM_KEYDOWN;
+        }
         return true;
     }
     if (quitPosted) {
@@ -251,8 +256,6 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void vtPageKey(int down, int virtualKey)
 {
-    if (static_cast<WPARAM>(virtualKey) == VK_SHIFT)
-        shiftHeld = down != 0;
     post(down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(virtualKey), 0);
 }
 
