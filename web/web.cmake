@@ -19,8 +19,10 @@ set(VT_WEB_LIBS ${VANTOREL_WEB_LIBS_DIR})
 list(PREPEND CMAKE_FIND_ROOT_PATH ${VT_WEB_LIBS})
 set(SQUISH_INCLUDE_DIR ${VT_WEB_LIBS}/include)
 set(SQUISH_LIBRARY ${VT_WEB_LIBS}/lib/libsquish.a)
-# The files service is the POSIX one over emscripten's file systems (the page's memory file
-# system; node's own files for the converter); array memory is plain operator new.
+# The platform's libraries, then the product's (cmake/product.cmake, as the desktop builds have
+# them). The files service is the POSIX one over emscripten's file systems (the page's memory file
+# system; node's own files for the converter); array memory is plain operator new; the converter's
+# messages go to standard error.
 add_library(vt_files STATIC platform/files_posix.cpp platform/files_common.cpp)
 add_library(vt_memory STATIC platform/memory_win32.cpp)
 target_link_libraries(vt_files PUBLIC vt_memory)
