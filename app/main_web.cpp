@@ -1,6 +1,7 @@
 // The viewer's entry point in the browser, beside app/main.cpp: the page's canvas is the main
 // window, frames come on the browser's schedule, and the exports are offered as downloads. The
 // page has no fixed Content folder: it shows what is dropped or picked (a drop, as on the desktop).
+#include "app/frame.h"
 #include "app/given_paths.h"
 #include "app/main_window.h"
 #include "app/scene.h"
@@ -12,6 +13,7 @@
 #include "platform/web_page.h"
 #include "platform/win_constants.h"
 #include "render/renderer.h"
+#include "texture/dds.h"
 #include "texture/dxt_decode.h"
 
 #include <string>
@@ -19,8 +21,8 @@
 
 namespace {
 
-// Messages first, all that wait; then the dropped paths and one frame, as the desktop's loop does
-// when nothing waits. Space's OBJ, once written, goes to the browser as a download.
+// Messages first, all that wait; then the dropped paths, the title and one frame, as the desktop's
+// loop does when nothing waits. Space's OBJ, once written, goes to the browser as a download.
 void frame()
 {
     plat::Msg message;
@@ -32,6 +34,7 @@ void frame()
         openDroppedPaths();
         plat::web::forgetClientArrays(); // the list may hold other arrays now
     }
+    updateGivenModelsTitle(gMainWindow);
     const bool exporting = gViewerState.exportRequested && !gMeshList.empty();
     renderFrame();
     if (exporting)
@@ -63,10 +66,13 @@ extern "C" void vtPageExportGlb()
     std::vector<std::string> problems;
     std::vector<std::uint8_t> png;
     std::string error;
-    const bool textured =
-        plat::readWholeFile(plat::nativePathWithProgramNames(texture, 2), bytes) == plat::ReadStatus::Ok &&
-        decodeDdsTopLevel(texture, bytes.data(), bytes.size(), image, problems) &&
-        encodePng(image, PngKind::Texture, png, error);
+    bool textured = plat::readWholeFile(plat::nativePathWithProgramNames(texture, 2), bytes) == plat::ReadStatus::Ok;
+    if (textured) {
+        DdsRead read = readDdsTextureInPlace(texture, bytes);
+        textured = decodeDdsTopLevel(read, image, problems) && encodePng(image, PngKind::Texture, png, error);
+        if (read.image)
+            bytes.swap(read.image->pixels); // the storage serves the next load
+    }
     std::string output = mesh.exportPath;
     output.replace(output.size() - 4, 4, ".glb");
     std::string folderProblem;

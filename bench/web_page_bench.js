@@ -1,14 +1,15 @@
 // The browser edition's speed in headless Chromium (SwiftShader's WebGL): a dropped heavy model to its
 // first frame on screen, the heavy model's frame rate unlit (normals off and on), and the heavy OBJ
 // export (Space to the download's bytes). Prints one line per figure; asserts nothing.
-// Usage: node web_page_bench.js URL SAMPLES-CONTENT-FOLDER [RUNS]
+// Usage: node web_page_bench.js URL SAMPLES-CONTENT-FOLDER [RUNS [RATE-SECONDS]]
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
 
-const [url, content, runsText] = process.argv.slice(2);
+const [url, content, runsText, rateText] = process.argv.slice(2);
 const runs = Number(runsText || 3);
+const rateMilliseconds = 1000 * Number(rateText || 2); // each frame rate's window
 
 function median(values) {
     const sorted = [...values].sort((a, b) => a - b);
@@ -47,16 +48,16 @@ function median(values) {
     }
     console.log(`dropped heavy.m3 + texture to its frame on screen: median ${median(drops).toFixed(0)} ms (${drops.map(d => d.toFixed(0)).join(', ')})`);
 
-    // Frames per second over two seconds, the viewer drawing as fast as the browser lets it.
-    const rate = () => page.evaluate(async () => {
+    // Frames per second over the window, the viewer drawing as fast as the browser lets it.
+    const rate = () => page.evaluate(async span => {
         let frames = 0;
         const start = performance.now();
-        while (performance.now() - start < 2000) {
+        while (performance.now() - start < span) {
             await new Promise(resolve => requestAnimationFrame(resolve));
             ++frames;
         }
         return frames / ((performance.now() - start) / 1000);
-    });
+    }, rateMilliseconds);
     console.log(`heavy.m3 unlit, normals off: ${(await rate()).toFixed(1)} fps`);
     await page.keyboard.press('2');
     console.log(`heavy.m3 unlit, normals on: ${(await rate()).toFixed(1)} fps`);

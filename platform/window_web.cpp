@@ -5,9 +5,14 @@
 //  [X] Window classes by name; one window, which receives WM_CREATE, WM_PAINT and WM_DESTROY
 //  [X] Message queue fed by the page (vtPageKey, vtPagePointer, vtPageWheel, vtPageDrop); quit
 //      message once the queue is empty
-//  [X] Keys as virtual-key codes (the page maps Tab, digits, Space); left button, moves, wheel
+//  [X] Keys as virtual-key codes (the page maps Tab, digits, Space, Backspace, the four arrows,
+//      Home, End, Shift); getKeyState tells whether Shift was held as of the messages taken;
+//      left button, moves, wheel
 //  [X] Files dropped or picked: one WM_DROPFILES with paths in the page's memory file system
 //  [X] Frames on the browser's schedule (requestAnimationFrame), a download of a written file
+//  [X] Window title as the page's title (document.title), set only when it changes
+//  [ ] Refresh rate (a page has no query for it; requestAnimationFrame paces the frames), and
+//      waitForMessage waits for nothing (the page's thread must not block; it returns at once)
 //  [ ] Escape (the page keeps running: a browser tab is closed by the browser), character messages
 #include "platform/drop_internal.h"
 #include "platform/web_internal.h"
@@ -36,6 +41,8 @@ WNDPROC classProc = nullptr;
 std::deque<Msg> queue;
 bool quitPosted = false;
 int quitCode = 0;
+bool shiftHeld = false;
+std::string title;
 
 HWND windowHandle()
 {
@@ -88,12 +95,13 @@ bool unregisterClass(const char* name, HINSTANCE)
     return true;
 }
 
-HWND createWindowEx(UINT, const char* name, const char*, UINT, int, int, int, int, HWND, void*, HINSTANCE, void*)
+HWND createWindowEx(UINT, const char* name, const char* text, UINT, int, int, int, int, HWND, void*, HINSTANCE, void*)
 {
     if (!classProc || !name || className != name || windowExists)
         return nullptr;
     theWindow.proc = classProc;
     windowExists = true;
+    setWindowText(windowHandle(), text);
     if (theWindow.proc(windowHandle(), WM_CREATE, 0, 0) == -1) {
         destroyWindow(windowHandle());
         return nullptr;
@@ -129,8 +137,12 @@ bool peekMessage(Msg* message, HWND, UINT, UINT, UINT removeFlags)
         return false;
     if (!queue.empty()) {
         *message = queue.front();
-        if (removeFlags & PM_REMOVE)
+        if (removeFlags & PM_REMOVE) {
             queue.pop_front();
+            // As GetKeyState: Shift as of the messages taken so far, not as the page is now.
+            if (message->wParam == VK_SHIFT && (message->message == WM_KEYDOWN || message->message == WM_KEYUP))
+                shiftHeld = message->message == WM_KEYDOWN;
+        }
         return true;
     }
     if (quitPosted) {
@@ -165,6 +177,35 @@ void postQuitMessage(int exitCode)
 {
     quitPosted = true;
     quitCode = exitCode;
+}
+
+void waitForMessage(unsigned) {}
+
+int displayRefreshRate(HWND)
+{
+    return 0;
+}
+
+bool setWindowText(HWND window, const char* text)
+{
+    if (!window || window != windowHandle())
+        return false;
+    const std::string wanted = text ? text : "";
+    if (wanted != title) {
+        title = wanted;
+        EM_ASM({ if (typeof document !== "undefined") document.title = UTF8ToString($0); }, title.c_str());
+    }
+    return true;
+}
+
+const char* emDash()
+{
+    return "\xE2\x80\x94"; // the page's strings are UTF-8
+}
+
+short getKeyState(int virtualKey)
+{
+    return virtualKey == static_cast<int>(VK_SHIFT) && shiftHeld ? static_cast<short>(0x8000) : 0;
 }
 
 void dragAcceptFiles(HWND, bool) {}

@@ -13,21 +13,13 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/baked_font.cpp
 
 add_executable(vantorel-web
     app/main_web.cpp
-    app/viewer_state.cpp
-    app/window_proc.cpp
-    app/scene.cpp
-    app/main_window.cpp
-    app/given_paths.cpp
-    render/renderer.cpp
-    render/mesh_view.cpp
-    render/overlay.cpp
     platform/window_web.cpp
     platform/drop_list.cpp
     platform/gl_webgl.cpp
     platform/message_box_web.cpp
     ${CMAKE_BINARY_DIR}/baked_font.cpp
 )
-target_link_libraries(vantorel-web PRIVATE vt_catalogue vt_export vt_gltf vt_texture_png)
+target_link_libraries(vantorel-web PRIVATE vt_app vt_export vt_texture)
 set_target_properties(vantorel-web PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VT_SITE})
 # A module the page starts itself (createVantorel), its file system for the dropped files, no GL
 # emulation (platform/gl_webgl.cpp is the viewer's GL, on WebGL 2: sized RGBA8 levels, textures

@@ -154,7 +154,11 @@
 
     // ---- Input as the desktop's messages -------------------------------------------------------
 
-    const keys = { Tab: 0x09, Space: 0x20, Digit1: 0x31, Digit2: 0x32, Numpad1: 0x31, Numpad2: 0x32 };
+    const keys = {
+        Tab: 0x09, Space: 0x20, Digit1: 0x31, Digit2: 0x32, Numpad1: 0x31, Numpad2: 0x32, Backspace: 0x08,
+        End: 0x23, Home: 0x24, ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28,
+        ShiftLeft: 0x10, ShiftRight: 0x10,
+    };
 
     function connect(module) {
         document.addEventListener('keydown', event => {

@@ -19,24 +19,16 @@ set(VT_WEB_LIBS ${VANTOREL_WEB_LIBS_DIR})
 list(PREPEND CMAKE_FIND_ROOT_PATH ${VT_WEB_LIBS})
 set(SQUISH_INCLUDE_DIR ${VT_WEB_LIBS}/include)
 set(SQUISH_LIBRARY ${VT_WEB_LIBS}/lib/libsquish.a)
-# The files service is the POSIX one over emscripten's file systems (the page's memory file
-# system; node's own files for the converter); array memory is plain operator new.
+# The platform's libraries, then the product's (cmake/product.cmake, as the desktop builds have
+# them). The files service is the POSIX one over emscripten's file systems (the page's memory file
+# system; node's own files for the converter); array memory is plain operator new; the converter's
+# messages go to standard error.
 add_library(vt_files STATIC platform/files_posix.cpp platform/files_common.cpp)
 add_library(vt_memory STATIC platform/memory_win32.cpp)
-add_library(vt_command_line STATIC platform/command_line_posix.cpp)
-add_library(vt_model STATIC model/m3_reader.cpp model/model_paths.cpp)
-target_link_libraries(vt_model PUBLIC vt_files vt_memory)
-add_library(vt_export STATIC export/number_format.cpp export/obj_writer.cpp)
-target_link_libraries(vt_export PUBLIC vt_model)
-add_library(vt_texture STATIC texture/dds.cpp texture/dds_upload.cpp texture/dds_message.cpp texture/dxt_level.cpp)
-target_include_directories(vt_texture PRIVATE ${SQUISH_INCLUDE_DIR})
-target_link_libraries(vt_texture PUBLIC vt_files ${SQUISH_LIBRARY})
-add_library(vt_catalogue STATIC model/catalogue.cpp model/given_models.cpp)
-target_link_libraries(vt_catalogue PUBLIC vt_model vt_texture)
-include(texture/dxt_decode.cmake)
-include(export/formats.cmake)
-add_library(vt_tool_common STATIC tools/tool_common.cpp)
-target_link_libraries(vt_tool_common PUBLIC vt_model)
+target_link_libraries(vt_files PUBLIC vt_memory)
+add_library(vt_command_line STATIC platform/command_line_posix.cpp platform/command_line_options.cpp)
+add_library(vt_msgbox_stderr OBJECT platform/message_box_stderr.cpp)
+include(cmake/product.cmake)
 
 # emscripten's optimiser needs Debian's node modules (acorn) when it links at -O2.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
@@ -46,8 +38,7 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodej
 set(VT_WEB_LINK_OPTIONS -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576)
 
 add_executable(vantorel-convert tools/convert.cpp)
-target_link_libraries(vantorel-convert PRIVATE vt_export vt_tool_common vt_texture_png vt_gltf vt_command_line)
-target_compile_definitions(vantorel-convert PRIVATE VANTOREL_TEXTURED_CONVERT=1)
+target_link_libraries(vantorel-convert PRIVATE vt_export vt_texture vt_tools vt_msgbox_stderr vt_command_line)
 # Node's own file system under the program's paths, and its exit status passed on.
 target_link_options(vantorel-convert PRIVATE ${VT_WEB_LINK_OPTIONS} -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
 

@@ -11,9 +11,9 @@ add_test(NAME web.page_e2e
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/page_e2e.sh ${CMAKE_BINARY_DIR}/site ${VT_HOST}/vantorel
                  ${VT_HOST}/vantorel-convert ${VT_HOST}/vantorel-make-samples ${CMAKE_BINARY_DIR}/node/node_modules)
 set_tests_properties(web.page_e2e PROPERTIES LABELS web TIMEOUT 900)
-# The browser edition's figures beside the native ones, one run each (bench/web_bench.sh prints
-# them and asserts nothing; more runs by hand: its last argument).
+# The browser edition's benchmark as a smoke: one run of each figure, short frame-rate windows, and
+# it fails unless every figure comes out (bench/web_bench.sh; its full figures by hand, with RUNS).
 add_test(NAME web.bench
          COMMAND bash ${CMAKE_SOURCE_DIR}/bench/web_bench.sh ${CMAKE_BINARY_DIR}/site ${VT_HOST}/vantorel-convert
-                 ${VT_HOST}/vantorel-make-samples ${VT_HOST}/bench/bench_frame ${CMAKE_BINARY_DIR}/node/node_modules 1)
-set_tests_properties(web.bench PROPERTIES LABELS "web;bench" TIMEOUT 600)
+                 ${VT_HOST}/vantorel-make-samples ${VT_HOST}/bench/bench_frame ${CMAKE_BINARY_DIR}/node/node_modules smoke)
+set_tests_properties(web.bench PROPERTIES LABELS web TIMEOUT 600)

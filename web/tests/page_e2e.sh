@@ -27,14 +27,11 @@ viewer_log=""
 window=""
 server_pid=""
 started=$SECONDS
-# The viewer tests' own exit trap, after the page's server.
-end_page_test() {
-    local status=$?
+# The end-to-end tests' exit trap, which ends the page's server here.
+end_test_hook() {
     [ -z "$server_pid" ] || { kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; }
-    (exit "$status")
-    end_viewer_test
 }
-trap end_page_test EXIT
+trap end_test EXIT
 
 "$make_samples" "$work/samples" >"$work/make-samples.log" 2>&1 || fail "vantorel-make-samples failed"
 

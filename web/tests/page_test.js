@@ -1,7 +1,7 @@
 // The page in headless Chromium (Debian's, driven by playwright-core), against the desktop viewer's
 // frames and the desktop converter's files: picking a folder and dropping files, the keys and the
-// mouse, the OBJ (Space) and GLB (button) downloads, the message lines of a bad texture, with S3TC
-// and without (the decoded path).
+// mouse (and the given models' title and Shift+Tab), the OBJ (Space) and GLB (button) downloads, the
+// message lines of a bad texture, with S3TC and without (the decoded path).
 // Usage: node page_test.js URL WORK   (WORK holds samples/, desktop-NAME.rgba and expected/)
 'use strict';
 const fs = require('fs');
@@ -195,6 +195,14 @@ function changed(what, before, after) {
             sameBytes('Space', await downloadOf(page, () => page.keyboard.press('Space')), path.join(work, 'expected', 'heavy.obj'));
             sameBytes('GLB button', await downloadOf(page, () => page.click('#export-glb')), path.join(work, 'expected', 'heavy.glb'));
             comparePicture(`${label}: Tab, sphere.m3`, await press(page, 'Tab'), desktop('sphere'));
+            // The given models' title and their step back, as the desktop window's.
+            const title = await page.title();
+            if (/^sphere\.m3 \(3\/\d+\) \u2014 Vantorel$/.test(title))
+                ok(`the page's title: ${JSON.stringify(title)}`);
+            else
+                fail(`the page's title is ${JSON.stringify(title)}, expected "sphere.m3 (3/N) \u2014 Vantorel"`);
+            comparePicture(`${label}: Shift+Tab, heavy.m3`, await press(page, 'Shift+Tab'), desktop('heavy'));
+            comparePicture(`${label}: Tab, sphere.m3 again`, await press(page, 'Tab'), desktop('sphere'));
             const lit = await press(page, '1', false);
             changed("'1' (light on)", desktop('sphere'), lit);
             changed("'2' (normals on)", lit, await press(page, '2', false));
@@ -224,11 +232,13 @@ function changed(what, before, after) {
         fs.writeFileSync(bad, 'not a texture');
         await pixelsAfter(page, dropped, () => dropFiles(page, [path.join(samples, 'models', 'cube.m3'), bad]));
         const lines = await page.evaluate(() => Array.from(document.querySelectorAll('#messages li'), li => li.textContent));
-        const expected = 'ERROR: The file "/drop/2/Textures/cube_diffuse.dds" doesn\'t appear to be a valid .dds file!';
-        if (lines.length === 1 && lines[0] === expected)
-            ok('a bad texture: the message line ' + JSON.stringify(lines[0]));
+        // The desktop's one box for the given models' refused textures, its lines as the page's.
+        const expected = ['ERROR: Vantorel shows these models without their textures:',
+                          'The file "/drop/2/Textures/cube_diffuse.dds" doesn\'t appear to be a valid .dds file!'];
+        if (JSON.stringify(lines) === JSON.stringify(expected))
+            ok('a bad texture: the message lines ' + JSON.stringify(lines));
         else
-            fail('a bad texture: message lines ' + JSON.stringify(lines) + ', expected ' + JSON.stringify([expected]));
+            fail('a bad texture: message lines ' + JSON.stringify(lines) + ', expected ' + JSON.stringify(expected));
         await page.close();
     } finally {
         await browser.close();
