@@ -23,7 +23,7 @@ set(SQUISH_LIBRARY ${VT_WEB_LIBS}/lib/libsquish.a)
 # them). The files service is the POSIX one over emscripten's file systems (the page's memory file
 # system; node's own files for the converter); array memory is plain operator new; the converter's
 # messages go to standard error.
-add_library(vt_files STATIC platform/files_posix.cpp platform/files_common.cpp)
+add_library(vt_files STATIC platform/files_posix.cpp platform/files_common.cpp platform/stop_web.cpp)
 add_library(vt_memory STATIC platform/memory_win32.cpp)
 target_link_libraries(vt_files PUBLIC vt_memory)
 add_library(vt_command_line STATIC platform/command_line_posix.cpp platform/command_line_options.cpp)
