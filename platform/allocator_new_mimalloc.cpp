@@ -4,15 +4,16 @@
 //
 // Implemented features:
 //  [X] Plain and array new, with and without an alignment: mimalloc's memory, or std::bad_alloc
-//  [X] Deletion stays mimalloc's own (mi_free takes what mi_malloc and mi_malloc_aligned give)
+//  [X] Through malloc and aligned_alloc, which are mimalloc's where it is linked first (and a memory
+//      checker's where one replaces them); deletion stays mimalloc's own free
 //  [ ] The nothrow forms (mimalloc's return null already)
 #include <cstddef>
-#include <mimalloc.h>
+#include <cstdlib>
 #include <new>
 
 void* operator new(std::size_t size)
 {
-    if (void* memory = mi_malloc(size))
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
         return memory;
     throw std::bad_alloc();
 }
@@ -24,7 +25,12 @@ void* operator new[](std::size_t size)
 
 void* operator new(std::size_t size, std::align_val_t alignment)
 {
-    if (void* memory = mi_malloc_aligned(size, static_cast<std::size_t>(alignment)))
+    // aligned_alloc takes a size that is a multiple of the alignment (a power of two).
+    const std::size_t align = static_cast<std::size_t>(alignment);
+    const std::size_t rounded = size == 0 ? align : (size + align - 1) & ~(align - 1);
+    if (rounded < size)
+        throw std::bad_alloc();
+    if (void* memory = std::aligned_alloc(align, rounded))
         return memory;
     throw std::bad_alloc();
 }

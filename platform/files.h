@@ -60,6 +60,9 @@ const char* describeReadStatus(ReadStatus status);
 // The system's own reason for this thread's last readWholeFile that could not open or read its
 // file ("No such file or directory"); "" after one that succeeded or was refused for its kind.
 const std::string& lastReadFailureReason();
+// Whether this thread's last readWholeFile could not open its file for want of a system resource
+// (too many open files, no memory): the same read may work once other work has ended.
+bool lastReadFailureWasShortage();
 
 // TooLarge: past the file-size limit of the process; Stopped: a stop was asked for (platform/stop.h).
 enum class WriteStatus { Ok, CannotCreateTemporary, WriteFailed, TargetReadOnly, ReplaceFailed, TooLarge, Stopped };

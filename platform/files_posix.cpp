@@ -112,6 +112,13 @@ static bool mayBeOtherCase(const FilePath& path, int error)
 
 namespace {
 thread_local std::string tReadFailureReason;
+thread_local bool tReadFailureWasShortage = false;
+
+// The open failed for want of a resource of the process or the system, not for the file's sake.
+bool isShortage(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
 } // namespace
 
 const std::string& lastReadFailureReason()
@@ -119,9 +126,15 @@ const std::string& lastReadFailureReason()
     return tReadFailureReason;
 }
 
+bool lastReadFailureWasShortage()
+{
+    return tReadFailureWasShortage;
+}
+
 ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
 {
     tReadFailureReason.clear();
+    tReadFailureWasShortage = false;
     // out is emptied on every failure; on success only bytes past what it held are zeroed
     // before the read, so a buffer reused from file to file is read over as it stands.
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused just below.
@@ -142,6 +155,7 @@ ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
     }
     if (fd < 0) {
         tReadFailureReason = std::strerror(errno);
+        tReadFailureWasShortage = isShortage(errno);
         out.clear();
         return ReadStatus::CannotOpen;
     }

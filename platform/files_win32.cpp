@@ -61,6 +61,13 @@ bool isFolder(const std::string& path)
 
 namespace {
 thread_local std::string tReadFailureReason;
+thread_local bool tReadFailureWasShortage = false;
+
+// The open failed for want of a resource of the process or the system, not for the file's sake.
+bool isShortage(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
 } // namespace
 
 const std::string& lastReadFailureReason()
@@ -68,9 +75,15 @@ const std::string& lastReadFailureReason()
     return tReadFailureReason;
 }
 
+bool lastReadFailureWasShortage()
+{
+    return tReadFailureWasShortage;
+}
+
 ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
 {
     tReadFailureReason.clear();
+    tReadFailureWasShortage = false;
     // out is emptied on every failure; on success only bytes past what it held are zeroed
     // before the read, so a buffer reused from file to file is read over as it stands.
     std::FILE* file = std::fopen(path.native.c_str(), "rb");
@@ -80,6 +93,7 @@ ReadStatus readWholeFile(const FilePath& path, std::vector<std::uint8_t>& out)
         if (isFolder(path.native))
             return ReadStatus::NotRegularFile;
         tReadFailureReason = std::strerror(error);
+        tReadFailureWasShortage = isShortage(error);
         return ReadStatus::CannotOpen;
     }
     struct _stat64 info;

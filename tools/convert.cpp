@@ -75,6 +75,7 @@ bool readTexture(const std::string& input, const plat::FilePath& file, const Tex
     DdsRead read = loadDDSTextureFile({texture, file}, DdsMessage::Returned);
     if (read.fileRead != plat::ReadStatus::Ok) {
         const std::string& reason = plat::lastReadFailureReason();
+        report.retryAlone = plat::lastReadFailureWasShortage(); // not missing: nothing is written
         say(report, true, "vantorel-convert: %s: texture %s %s%s%s%s\n", input.c_str(), texture.c_str(),
             plat::describeReadStatus(read.fileRead), reason.empty() ? "" : ": ", reason.c_str(),
             read.fileRead == plat::ReadStatus::CannotOpen && mode.textureFolder.empty()
@@ -130,6 +131,8 @@ bool convertToGltf(const std::string& input, const Mesh& mesh, const std::string
     std::vector<std::uint8_t> png;
     std::string error;
     bool textured = readTexture(input, texture, mode, image, report);
+    if (report.retryAlone)
+        return false;
     if (textured && !encodePng(image, PngKind::Texture, png, error)) {
         say(report, true, "vantorel-convert: %s: the texture could not be encoded as PNG: %s\n", texture.native.c_str(),
                      error.c_str());
@@ -162,6 +165,7 @@ bool convertOne(const std::string& input, const std::string& outputFolder, const
     const MeshLoadReport load = readMeshFrom(mesh, plat::fileNameOf(input), plat::nativePath(input));
     if (load.modelRead != plat::ReadStatus::Ok) {
         const std::string& reason = plat::lastReadFailureReason(); // of this thread's read just now
+        report.retryAlone = plat::lastReadFailureWasShortage();
         say(report, true, "vantorel-convert: %s: %s%s%s\n", input.c_str(), plat::describeReadStatus(load.modelRead),
             reason.empty() ? "" : ": ", reason.c_str());
         return false;
@@ -188,6 +192,8 @@ bool convertOne(const std::string& input, const std::string& outputFolder, const
         // The texture first, so that the material names the map only once the PNG is in place;
         // a bad texture costs the map, never the geometry.
         const bool textured = convertTexture(input, textureFileFor(input, mode.textureFolder), stem + ".png", mode, report);
+        if (report.retryAlone)
+            return false;
         ok = textured && ok;
         const std::string material = materialText(name, textured);
         plat::WriteStatus written = plat::replaceFileContents(plat::nativePath(stem + ".mtl"), material.data(), material.size());

@@ -321,12 +321,13 @@ bool runJobs(std::vector<Job>& jobs, unsigned workers, const std::function<void(
     JobsDone done(jobs.size());
     std::atomic<std::size_t> next = 0;
     std::atomic<bool> stopped = false;
-    std::shared_mutex alone; // held shared by each job, alone by one run again for want of memory
+    std::shared_mutex alone; // held shared by each job, alone by one run again for want of memory or files
     auto attempt = [&](Job& job) {
         try {
             std::shared_lock<std::shared_mutex> shared(alone);
             work(job);
-            return;
+            if (!job.report.retryAlone)
+                return;
         } catch (const std::bad_alloc&) {
         }
         std::unique_lock<std::shared_mutex> only(alone);

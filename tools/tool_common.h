@@ -13,7 +13,7 @@
 //  [X] A stop (SIGINT, SIGTERM, a closed console) ends the run: no job begun after it, one line
 //      saying how many were done, the stop's exit status
 //  [X] Fewer threads when not all can start (none: the jobs run on the printing thread first)
-//  [X] A job that runs out of memory is run again alone; out of memory alone, it is reported
+//  [X] A job that runs out of memory or open files is run again alone; short alone, it is reported
 //  [ ] Jobs run in other processes (the thumbnailer's workers feed the printer themselves)
 #pragma once
 
@@ -53,6 +53,9 @@ struct Report {
         std::string text;
     };
     std::vector<Line> lines;
+    // Set by work that could not have a resource (open files) it may have once no other job
+    // runs: nothing of the job is written, and it is run again alone (see runJobs).
+    bool retryAlone = false;
 };
 [[gnu::format(printf, 3, 4)]] void say(Report& report, bool toError, const char* format, ...);
 
@@ -122,8 +125,8 @@ int exitStatus(bool allOk);
 // Runs work on every job to run, workers jobs at a time on as many threads, while this thread
 // prints the reports in input order; each thread calls finishThread (when given) once it has no
 // more jobs. True when every job was ok. When not every thread can start, fewer work. A job whose
-// work throws std::bad_alloc is run again once no other runs (its report begun afresh); when that
-// throws too, it is not done and its report says so. After a stop, no job is begun, and the stop
+// work throws std::bad_alloc, or whose report asks to retryAlone, is run again once no other runs
+// (its report begun afresh); when that fails so too, it is not done and its report says so. After a stop, no job is begun, and the stop
 // is reported once those under way have ended.
 bool runJobs(std::vector<Job>& jobs, unsigned workers, const std::function<void(Job&)>& work, bool showProgress,
              const std::function<void()>& finishThread = {});
