@@ -72,7 +72,12 @@ run_both() { # folder, name, arguments (OUT stands for the output folder or file
         [ ! -e "$folder/out.png" ] || mv "$folder/out.png" "$folder/out-$name-$which.png"
     done
     tr '\\' / <"$work/$name-windows.err" >"$work/$name-windows.slashes"
-    if ! diff "$work/$name-linux.err" "$work/$name-windows.slashes" >"$work/$name.diff"; then
+    # The system's own reason is each system's: a link that loops is "Too many levels of symbolic
+    # links" on Linux and an invalid argument under wine; a name longer than a file system takes is
+    # "File name too long" on Linux, where wine finds no such file.
+    sed 's/: Too many levels of symbolic links$/: Invalid argument/; s/: File name too long$/: No such file or directory/' \
+        "$work/$name-linux.err" >"$work/$name-linux.reasons"
+    if ! diff "$work/$name-linux.reasons" "$work/$name-windows.slashes" >"$work/$name.diff"; then
         head -n 40 "$work/$name.diff" >&2
         fail "$name: the messages differ (< Linux, > Windows)"
     fi
